@@ -1,0 +1,34 @@
+#include "Query.h"
+
+#include "GbkTexts.h"
+#include "NumberRules.h"
+#include "RegionLookup.h"
+
+namespace idq {
+
+TQueryResult QueryIdNumber(std::string_view inputText, const TDivisionTable& table) {
+  TQueryResult result;
+  std::string_view workingText = inputText;
+  if (inputText.size() == 15) {
+    result.UpgradeNotice = gbk::kUpgradeNotice;
+    result.UpgradedNumber = UpgradeToEighteen(inputText);
+    workingText = result.UpgradedNumber;
+  }
+
+  NumberUnits units = LoadNumberUnits(workingText);
+  result.CheckPassed = VerifyCheckCharacter(units, ComputeCheckCharacter(units));
+  result.CheckText = result.CheckPassed ? gbk::kCheckPassed : gbk::kCheckFailed;
+  result.CheckColor = result.CheckPassed ? clGreen : clRed;
+
+  result.BirthDateText = MakeBirthDateText(workingText);
+  result.BirthDateColor = clBlue;
+  result.SexText = MakeSexText(units);
+  result.SexColor = clBlue;
+  result.ProvinceText = LookUpProvince(workingText, table);
+  result.ProvinceColor = clBlue;
+  result.LocalityText = LookUpLocality(workingText, table);
+  result.LocalityColor = clBlue;
+  return result;
+}
+
+}  // namespace idq

@@ -1,0 +1,41 @@
+#pragma once
+
+// The place of household registration: the number's first six bytes searched in the division
+// table, from row 0, as code strings; each name is taken from byte 7 of the row that is found.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "DivisionTable.h"
+
+namespace idq {
+
+// The most bytes of a row's name field taken for the province text, and for each of the two
+// pieces of the locality text.
+inline constexpr std::size_t ProvinceNameLimit = 20;
+inline constexpr std::size_t LocalityNameLimit = 40;
+
+// The first 2 bytes, then "0000": "110101..." gives "110000", "" gives "0000".
+std::string ProvinceCode(std::string_view numberText);
+// The first 4 bytes, then "00".
+std::string PrefectureCode(std::string_view numberText);
+// The first 6 bytes.
+std::string CountyCode(std::string_view numberText);
+
+// The first row, from row 0, that holds the key as consecutive bytes; an empty key finds none.
+std::optional<std::size_t> FindFirstRowContaining(const TDivisionTable& table,
+                                                  std::string_view key);
+
+// The row's text from its 7th byte on.
+std::string_view NameField(std::string_view row);
+
+// The first 20 bytes of the province row's name field, without U+3000: 110101 gives 北京市.
+std::string LookUpProvince(std::string_view numberText, const TDivisionTable& table);
+
+// "(" prefecture ")" county, without U+3000 and blanks: 110101 gives (市辖区)东城区. The
+// prefecture is skipped when its key equals the county key, and left out when no row holds it.
+std::string LookUpLocality(std::string_view numberText, const TDivisionTable& table);
+
+}  // namespace idq

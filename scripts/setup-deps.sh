@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing idquery need.
+# Idempotent: packages already present are left alone, and apt is not touched then.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ pkg-config python3
+  libicu-dev            # code page 936 conversion
+  libcli11-dev          # idquery-cli options
+  nlohmann-json3-dev    # idquery-cli JSON output
+  libgtest-dev          # unit tests
+  libbenchmark-dev      # bench/
+  qt6-base-dev          # the window
+  fonts-wqy-microhei    # a CJK font, so Chinese never renders as boxes
+  xvfb xdotool x11-apps # end-to-end test of the real window
+  dpkg-dev file         # cpack -G DEB with shlibdeps
+)
+if [[ "${IDQUERY_FUZZ:-0}" == 1 ]]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=""
+if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+echo "Installing: ${missing[*]}" >&2
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

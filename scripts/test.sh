@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds idquery and runs every test: the full build, then the query core and the command-line
+# tool again under AddressSanitizer and UndefinedBehaviorSanitizer, with the window turned off to
+# show that they build without it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup-deps.sh
+jobs=$(nproc)
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DIDQUERY_SANITIZE=ON -DIDQUERY_BUILD_GUI=OFF
+cmake --build build-sanitize -j "$jobs"
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+scripts/check-format.sh
