@@ -24,9 +24,11 @@ TQueryResult QueryIdNumber(std::string_view inputText, const TDivisionTable& tab
   result.BirthDateColor = clBlue;
   result.SexText = MakeSexText(units);
   result.SexColor = clBlue;
-  result.ProvinceText = LookUpProvince(workingText, table);
+  // The province and locality steps, with their three searches made in one pass.
+  TRegionRows rows = FindRegionRows(workingText, table);
+  result.ProvinceText = MakeProvinceText(table, rows.Province);
   result.ProvinceColor = clBlue;
-  result.LocalityText = LookUpLocality(workingText, table);
+  result.LocalityText = MakeLocalityText(table, rows.Prefecture, rows.County);
   result.LocalityColor = clBlue;
   return result;
 }

@@ -1,9 +1,11 @@
 #include "RegionLookup.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "NumberRules.h"
+#include "TextSearch.h"
 
 namespace idq {
 namespace {
@@ -30,12 +32,28 @@ std::string RemoveIdeographicSpaces(std::string_view text) {
   return out;
 }
 
-// The first `limit` bytes of the name field of the first row that holds the key.
-std::optional<std::string_view> NameOfRowContaining(const TDivisionTable& table,
-                                                    std::string_view key, std::size_t limit) {
-  auto row = FindFirstRowContaining(table, key);
-  if (!row) return std::nullopt;
-  return NameField(table.Row(*row)).substr(0, limit);
+// The first row from row 0 that holds each key, all found in one pass over the joined rows.
+// No row holds a line break, so a key with one matches nothing; any other match in the joined
+// rows lies inside a single row, and the first match in the joined text lies in the first row
+// that holds the key, because the rows are joined in order.
+template <std::size_t N>
+std::array<std::optional<std::size_t>, N> FindFirstRowsContaining(
+    const TDivisionTable& table, std::array<std::string_view, N> keys) {
+  for (std::string_view& key : keys) {
+    if (key.find('\n') != std::string_view::npos) key = {};  // an empty key finds nothing
+  }
+  std::array<std::size_t, N> offsets{};
+  FindFirstOccurrences(table.Text(), keys, offsets);
+  std::array<std::optional<std::size_t>, N> rows;
+  for (std::size_t k = 0; k < N; ++k) {
+    if (offsets[k] != std::string_view::npos) rows[k] = table.RowAtOffset(offsets[k]);
+  }
+  return rows;
+}
+
+// The first `limit` bytes of the row's name field.
+std::string_view LimitedName(const TDivisionTable& table, std::size_t row, std::size_t limit) {
+  return NameField(table.Row(row)).substr(0, limit);
 }
 
 }  // namespace
@@ -52,36 +70,50 @@ std::string CountyCode(std::string_view numberText) { return std::string(numberT
 
 std::optional<std::size_t> FindFirstRowContaining(const TDivisionTable& table,
                                                   std::string_view key) {
-  // No row holds a line break, so a key with one matches nothing; any other match in the joined
-  // rows lies inside a single row.
-  if (key.empty() || key.find('\n') != std::string_view::npos) return std::nullopt;
-  std::size_t offset = table.Text().find(key);
-  if (offset == std::string_view::npos) return std::nullopt;
-  return table.RowAtOffset(offset);
+  return FindFirstRowsContaining<1>(table, {key})[0];
+}
+
+TRegionRows FindRegionRows(std::string_view numberText, const TDivisionTable& table) {
+  std::string province = ProvinceCode(numberText);
+  std::string prefecture = PrefectureCode(numberText);
+  std::string county = CountyCode(numberText);
+  std::string_view prefectureKey = county != prefecture ? std::string_view(prefecture) : "";
+  auto rows = FindFirstRowsContaining<3>(table, {province, prefectureKey, county});
+  return TRegionRows{rows[0], rows[1], rows[2]};
 }
 
 std::string_view NameField(std::string_view row) { return CopyBytes(row, 7, row.size()); }
 
-std::string LookUpProvince(std::string_view numberText, const TDivisionTable& table) {
-  auto name = NameOfRowContaining(table, ProvinceCode(numberText), ProvinceNameLimit);
-  return name ? RemoveIdeographicSpaces(*name) : std::string();
+std::string MakeProvinceText(const TDivisionTable& table, std::optional<std::size_t> row) {
+  if (!row) return {};
+  return RemoveIdeographicSpaces(LimitedName(table, *row, ProvinceNameLimit));
 }
 
-std::string LookUpLocality(std::string_view numberText, const TDivisionTable& table) {
+std::string MakeLocalityText(const TDivisionTable& table, std::optional<std::size_t> prefectureRow,
+                             std::optional<std::size_t> countyRow) {
   std::string text;
-  std::string county = CountyCode(numberText);
-  std::string prefecture = PrefectureCode(numberText);
-  if (county != prefecture) {
-    if (auto name = NameOfRowContaining(table, prefecture, LocalityNameLimit)) {
-      text.push_back('(');
-      text.append(*name);
-      text.push_back(')');
-    }
+  if (prefectureRow) {
+    text.push_back('(');
+    text.append(LimitedName(table, *prefectureRow, LocalityNameLimit));
+    text.push_back(')');
   }
-  if (auto name = NameOfRowContaining(table, county, LocalityNameLimit)) text.append(*name);
+  if (countyRow) text.append(LimitedName(table, *countyRow, LocalityNameLimit));
   text = RemoveIdeographicSpaces(text);
   std::erase(text, ' ');
   return text;
+}
+
+std::string LookUpProvince(std::string_view numberText, const TDivisionTable& table) {
+  return MakeProvinceText(table, FindFirstRowContaining(table, ProvinceCode(numberText)));
+}
+
+std::string LookUpLocality(std::string_view numberText, const TDivisionTable& table) {
+  std::string prefecture = PrefectureCode(numberText);
+  std::string county = CountyCode(numberText);
+  // The prefecture step is skipped when the two keys are equal; an empty key finds nothing.
+  std::string_view prefectureKey = county != prefecture ? std::string_view(prefecture) : "";
+  auto rows = FindFirstRowsContaining<2>(table, {prefectureKey, county});
+  return MakeLocalityText(table, rows[0], rows[1]);
 }
 
 }  // namespace idq

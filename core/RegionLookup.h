@@ -28,6 +28,27 @@ std::string CountyCode(std::string_view numberText);
 std::optional<std::size_t> FindFirstRowContaining(const TDivisionTable& table,
                                                   std::string_view key);
 
+// The rows one query's place texts come from, each the first row from row 0 that holds its key.
+struct TRegionRows {
+  std::optional<std::size_t> Province;
+  std::optional<std::size_t> Prefecture;  // not searched when its key equals the county key
+  std::optional<std::size_t> County;
+
+  friend bool operator==(const TRegionRows&, const TRegionRows&) = default;
+};
+
+// The rows of ProvinceCode, PrefectureCode (only when it differs from CountyCode) and CountyCode,
+// found in one pass over the table; each is what FindFirstRowContaining gives for its key.
+TRegionRows FindRegionRows(std::string_view numberText, const TDivisionTable& table);
+
+// The first 20 bytes of the row's name field, without U+3000; empty when there is no row.
+std::string MakeProvinceText(const TDivisionTable& table, std::optional<std::size_t> row);
+
+// "(" prefecture ")" county from the two rows, each left out when missing, without U+3000 and
+// blanks.
+std::string MakeLocalityText(const TDivisionTable& table, std::optional<std::size_t> prefectureRow,
+                             std::optional<std::size_t> countyRow);
+
 // The row's text from its 7th byte on.
 std::string_view NameField(std::string_view row);
 
