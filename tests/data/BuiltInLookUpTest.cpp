@@ -1,0 +1,129 @@
+#include <BuiltInTable.h>
+#include <Query.h>
+#include <RegionLookup.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GbkLiteral.h"
+
+namespace idq {
+namespace {
+
+using test::Gbk;
+
+struct TPlaceCase {
+  const char* numberBegins;
+  const char* province;
+  const char* locality;
+};
+
+void ExpectPlaces(std::initializer_list<TPlaceCase> cases) {
+  for (const TPlaceCase& c : cases) {
+    // The rest of the number does not matter; the whole query must give the same texts.
+    std::string number = Gbk(c.numberBegins) + "199001010017";
+    EXPECT_EQ(LookUpProvince(number, BuiltInDivisionTable()), Gbk(c.province)) << c.numberBegins;
+    EXPECT_EQ(LookUpLocality(number, BuiltInDivisionTable()), Gbk(c.locality)) << c.numberBegins;
+    TQueryResult result = QueryIdNumber(number, BuiltInDivisionTable());
+    EXPECT_EQ(result.ProvinceText, Gbk(c.province)) << c.numberBegins;
+    EXPECT_EQ(result.LocalityText, Gbk(c.locality)) << c.numberBegins;
+  }
+}
+
+TEST(BuiltInLookUp, NamesThePlacesOfTheTablesOwnEdgeCases) {
+  ExpectPlaces({
+      {"110103", "北京市", "(市辖区)崇文区"},
+      {"341302", "安徽省", "(宿州市)埇桥区"},
+      {"232701", "黑龙江省", "(大兴安岭地区)加格达奇区"},
+      {"469037", "海南省", "(省直辖县级行政单位)西沙群岛"},
+      {"220604", "吉林省", "(白山市)江源区"},
+      {"130682", "河北省", "(保定市)***市"},
+      {"530428", "云南省", "(玉溪市)元江哈尼族彝族傣族自治"},
+      {"452101", "广西壮族自治区", "(南宁地区)凭祥市"},
+      {"533521", "云南省", "(临沧市)临翔区"},
+      {"530902", "云南省", "(临沧市)临翔区"},
+      {"510283", "四川省", "(重庆市)合川市"},
+      {"500117", "重庆市", "(市辖区)合川区"},
+      {"888800", "", "Vostrel"},
+      {"888801", "", "(Vostrel)mablet"},
+      {"888802", "", "(Vostrel)qox"},
+      {"900004", "国外", "(国外)阿富汗"},
+      {"900156", "国外", "(保加利亚)中国"},
+      {"710101", "台湾省", ""},
+  });
+}
+
+TEST(BuiltInLookUp, NamesThePlacesOfTheLookUpRules) {
+  ExpectPlaces({
+      {"110101", "北京市", "(市辖区)东城区"},
+      {"110100", "北京市", "市辖区"},
+      {"110000", "北京市", "北京市"},
+      {"110023", "北京市", "(北京市)"},
+      {"900702", "国外", "新加坡"},
+      {"110199", "北京市", "(市辖区)"},
+      {"999999", "", ""},
+      {"120225", "天津市", "(县)蓟县"},
+      {"452201", "广西壮族自治区", "(柳州地区)合山市"},
+      {"533523", "云南省", "(临沧市)云县"},
+      {"230112", "黑龙江省", "(哈尔滨市)阿城区"},
+      {"ab1234", "", ""},
+      {"11a101", "北京市", ""},
+  });
+}
+
+TEST(BuiltInLookUp, ShortNumberTextsGiveShortKeysThatMatchAnywhere) {
+  const TDivisionTable& table = BuiltInDivisionTable();
+  EXPECT_EQ(LookUpProvince("11010", table), Gbk("北京市"));
+  EXPECT_EQ(LookUpLocality("11010", table), Gbk("(市辖区)市辖区"));
+  // "0000" first occurs in 110000; "00" first occurs in the signature line.
+  EXPECT_EQ(LookUpProvince("", table), Gbk("北京市"));
+  EXPECT_EQ(LookUpLocality("", table), "(Vostrelmablet.2008.2.13)");
+}
+
+TEST(BuiltInLookUp, KeysThatOnlyTheSignatureLineHoldsFindIt) {
+  EXPECT_EQ(FindFirstRowContaining(BuiltInDivisionTable(), "2008.2"), 0u);
+  EXPECT_EQ(FindFirstRowContaining(BuiltInDivisionTable(), "      "), 0u);
+  EXPECT_EQ(LookUpLocality("2008.2", BuiltInDivisionTable()), "Vostrelmablet.2008.2.13");
+}
+
+TEST(BuiltInQuery, AnswersTheQueryCasesWithTheBuiltInPlaces) {
+  const struct {
+    const char* input;
+    const char* notice;
+    const char* upgraded;
+    bool passed;
+    const char* birthDate;
+    const char* sex;
+  } cases[] = {
+      {"110101209901010017", "", "", true, "2099年01月01日", "男"},
+      {"110101209901010018", "", "", false, "2099年01月01日", "男"},
+      {"110101209901010025", "", "", true, "2099年01月01日", "女"},
+      {"11010120990101005x", "", "", true, "2099年01月01日", "男"},
+      {"11010120990101005X", "", "", true, "2099年01月01日", "男"},
+      {"110101991301001", "升为18位为:", "110101199913010018", true, "1999年13月01日", "男"},
+      {"11010120990101001", "", "", false, "2099年01月01日", "男"},
+      {"1101012099010100179", "", "", true, "2099年01月01日", "男"},
+  };
+  for (const auto& c : cases) {
+    TQueryResult result = QueryIdNumber(c.input, BuiltInDivisionTable());
+    EXPECT_EQ(result.UpgradeNotice, Gbk(c.notice)) << c.input;
+    EXPECT_EQ(result.UpgradedNumber, c.upgraded) << c.input;
+    EXPECT_EQ(result.CheckPassed, c.passed) << c.input;
+    EXPECT_EQ(result.CheckText, Gbk(c.passed ? "成功" : "失败")) << c.input;
+    EXPECT_EQ(result.CheckColor, c.passed ? clGreen : clRed) << c.input;
+    EXPECT_EQ(result.BirthDateText, Gbk(c.birthDate)) << c.input;
+    EXPECT_EQ(result.SexText, Gbk(c.sex)) << c.input;
+    EXPECT_EQ(result.ProvinceText, Gbk("北京市")) << c.input;
+    EXPECT_EQ(result.LocalityText, Gbk("(市辖区)东城区")) << c.input;
+  }
+
+  TQueryResult letters = QueryIdNumber("abcdefghijklmno", BuiltInDivisionTable());
+  EXPECT_EQ(letters.UpgradedNumber, "abcdef19ghijklmno6");
+  EXPECT_TRUE(letters.CheckPassed);
+  EXPECT_EQ(letters.BirthDateText, Gbk("19gh年ij月kl日"));
+  EXPECT_EQ(letters.ProvinceText, "");
+  EXPECT_EQ(letters.LocalityText, "");
+}
+
+}  // namespace
+}  // namespace idq
