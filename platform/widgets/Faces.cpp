@@ -1,0 +1,111 @@
+#include "Faces.h"
+
+#include <CodePage.h>
+
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QPalette>
+#include <QTextDocument>
+#include <algorithm>
+#include <exception>
+#include <limits>
+
+#include "Forms.h"
+
+namespace idq::faces {
+
+QString FromGbk(std::string_view gbk) {
+  const std::u16string utf16 = GbkToUtf16(gbk);
+  return QString(reinterpret_cast<const QChar*>(utf16.data()),
+                 static_cast<qsizetype>(utf16.size()));
+}
+
+std::string ToGbk(const QString& text) {
+  return Utf16ToGbk(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                        static_cast<std::size_t>(text.size())));
+}
+
+QColor ToQColor(TColor color) {
+  if ((color >> 24) == 0xFF) {
+    return QGuiApplication::palette().color(color == clBtnFace ? QPalette::Button
+                                                               : QPalette::WindowText);
+  }
+  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                static_cast<int>((color >> 16) & 0xFF));
+}
+
+QFont ToQFont(const TFont& font) {
+  QFont qfont(FromGbk(font.Name));
+  // A negative height counts the character without its internal leading, which is what Qt's
+  // pixel size means; a positive one is the whole cell, so it is the line's height instead.
+  qfont.setPixelSize(std::max(1, font.Height < 0 ? -font.Height : font.Height));
+  qfont.setBold(font.Bold);
+  return qfont;
+}
+
+void Dispatch(const TNotifyEvent& handler, TObject* sender) {
+  if (!handler) return;
+  try {
+    handler(sender);
+  } catch (const Exception& exception) {
+    Application->ShowException(exception);
+  } catch (const std::exception& exception) {
+    Application->ShowException(Exception(exception.what()));
+  } catch (...) {
+    Application->ShowException(Exception(""));
+  }
+}
+
+bool ApplicationFace::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const Exception& exception) {
+    Application->ShowException(exception);
+  } catch (const std::exception& exception) {
+    Application->ShowException(Exception(exception.what()));
+  } catch (...) {
+    Application->ShowException(Exception(""));
+  }
+  return true;
+}
+
+EditFace::EditFace(QWidget* parent) : QLineEdit(parent) {
+  setMaxLength(std::numeric_limits<int>::max());
+}
+
+void EditFace::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  const Qt::FocusReason reason = event->reason();
+  const bool byMouse = reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason;
+  const bool reactivated = reason == Qt::ActiveWindowFocusReason && hadFocus_;
+  if (!byMouse && !reactivated) selectAll();
+  hadFocus_ = true;
+}
+
+MemoFace::MemoFace(QWidget* parent) : QPlainTextEdit(parent) {
+  document()->setDocumentMargin(1);
+  // The strip below the trimmed view takes the box's colour, not the window's.
+  setBackgroundRole(QPalette::Base);
+  setAutoFillBackground(true);
+}
+
+void MemoFace::resizeEvent(QResizeEvent* event) {
+  QPlainTextEdit::resizeEvent(event);
+  FitWholeLines();
+}
+
+void MemoFace::changeEvent(QEvent* event) {
+  QPlainTextEdit::changeEvent(event);
+  if (event->type() == QEvent::FontChange) FitWholeLines();
+}
+
+void MemoFace::FitWholeLines() {
+  const int lineHeight = std::max(1, fontMetrics().height());
+  const int margin = static_cast<int>(document()->documentMargin());
+  const int available = contentsRect().height() - margin;
+  const int wholeLines = std::max(1, available / lineHeight);
+  const int trimmed = std::max(0, available - wholeLines * lineHeight);
+  if (viewportMargins().bottom() != trimmed) setViewportMargins(0, 0, 0, trimmed);
+}
+
+}  // namespace idq::faces

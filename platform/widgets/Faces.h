@@ -1,0 +1,61 @@
+#pragma once
+
+// The Qt widgets behind the controls, and the conversions between this layer's GBK texts,
+// TColor and TFont and Qt's own types. Private to the window-component layer.
+
+#include <QApplication>
+#include <QColor>
+#include <QFont>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include "Controls.h"
+
+namespace idq::faces {
+
+QString FromGbk(std::string_view gbk);
+std::string ToGbk(const QString& text);
+QColor ToQColor(TColor color);
+QFont ToQFont(const TFont& font);
+
+// Runs an event handler; an exception it throws is shown in the standard exception box and does
+// not travel through Qt's frames.
+void Dispatch(const TNotifyEvent& handler, TObject* sender);
+
+// Catches what escapes any other event handler, for the same box.
+class ApplicationFace : public QApplication {
+ public:
+  ApplicationFace(int& argc, char** argv) : QApplication(argc, argv) {}
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Selects the whole text on a focus that did not come from the mouse; the window's first
+// activation counts, later re-activations leave the selection alone.
+class EditFace : public QLineEdit {
+ public:
+  explicit EditFace(QWidget* parent);
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+
+ private:
+  bool hadFocus_ = false;
+};
+
+// Trims its view to whole lines, so that no line shows only in part at the bottom edge.
+class MemoFace : public QPlainTextEdit {
+ public:
+  explicit MemoFace(QWidget* parent);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void FitWholeLines();
+};
+
+}  // namespace idq::faces

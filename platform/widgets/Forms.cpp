@@ -1,0 +1,90 @@
+#include "Forms.h"
+
+#include <QFile>
+#include <QIcon>
+#include <QMessageBox>
+#include <QWidget>
+#include <iostream>
+
+#include "Faces.h"
+
+namespace idq {
+
+namespace {
+
+// The platform gets a fixed command line of its own: the program takes no arguments.
+int platformArgc = 1;
+char platformArg0[] = "idquery";
+char* platformArgv[] = {platformArg0, nullptr};
+
+void SubstituteDesignFonts() {
+  // Fontconfig knows neither name; the CJK candidates are listed in simplified-Chinese forms
+  // first, so Chinese is never drawn in another locale's glyph forms.
+  QFont::insertSubstitutions(QString::fromUtf8("宋体"),
+                             {"SimSun", "NSimSun", "Noto Serif CJK SC", "Noto Sans CJK SC",
+                              "WenQuanYi Zen Hei", "WenQuanYi Micro Hei"});
+  QFont::insertSubstitutions("MS Sans Serif",
+                             {"Microsoft Sans Serif", "DejaVu Sans", "Noto Sans CJK SC",
+                              "WenQuanYi Micro Hei", "WenQuanYi Zen Hei"});
+}
+
+}  // namespace
+
+TForm::TForm() : TWinControl(new QWidget) {}
+
+TForm::~TForm() { delete Handle(); }
+
+void TForm::SetCaption(std::string_view gbkCaption) {
+  Handle()->setWindowTitle(faces::FromGbk(gbkCaption));
+}
+
+std::string TForm::Caption() const { return faces::ToGbk(Handle()->windowTitle()); }
+
+void TForm::SetClientSize(int width, int height) { Handle()->resize(width, height); }
+
+void TForm::SetPosition(int left, int top) { Handle()->move(left, top); }
+
+void TForm::SetColor(TColor color) {
+  QPalette palette = Handle()->palette();
+  palette.setColor(QPalette::Window, faces::ToQColor(color));
+  Handle()->setPalette(palette);
+}
+
+void TForm::SetFont(const TFont& font) { TControl::SetFont(font); }
+
+void TForm::Show() {
+  ApplyTabOrder();
+  Handle()->show();
+}
+
+void TApplication::Initialize() {
+  if (platform_) return;
+  SubstituteDesignFonts();
+  platform_ = std::make_unique<faces::ApplicationFace>(platformArgc, platformArgv);
+  // The icon resource is the program's, not this layer's: use it when the program carries one.
+  if (QFile::exists(":/MAINICON")) QApplication::setWindowIcon(QIcon(":/MAINICON"));
+}
+
+void TApplication::Run() {
+  if (!forms_.empty()) {
+    forms_.front()->Show();
+    QApplication::exec();
+  }
+  forms_.clear();
+  platform_.reset();
+}
+
+void TApplication::ShowException(const Exception& exception) {
+  if (!platform_) {
+    std::cerr << exception.Message() << '\n';
+    return;
+  }
+  QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+                  faces::FromGbk(exception.Message()), QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+TApplication* const Application = new TApplication;
+
+}  // namespace idq

@@ -1,0 +1,68 @@
+#pragma once
+
+// The form and the application object.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Controls.h"
+
+class QApplication;
+
+namespace idq {
+
+// A top-level window with a sizeable frame, system menu, minimise and maximise buttons.
+class TForm : public TWinControl {
+ public:
+  TForm();
+  ~TForm() override;
+
+  void SetCaption(std::string_view gbkCaption);
+  std::string Caption() const;
+  // Size of the client area in pixels.
+  void SetClientSize(int width, int height);
+  // Place of the outer top-left corner on the screen.
+  void SetPosition(int left, int top);
+  void SetColor(TColor color);
+  // The font of every control that has none of its own.
+  void SetFont(const TFont& font) override;
+  void Show();
+};
+
+// The one application object: it owns the forms, runs the message loop and shows exceptions that
+// escape an event handler in the standard exception box.
+class TApplication {
+ public:
+  TApplication() = default;
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  // Starts the platform; the program's own arguments are not handed to it. Also maps the design
+  // font names "宋体" and "MS Sans Serif" to installed fonts that hold every Chinese glyph.
+  void Initialize();
+  // Creates a form owned by the application and stores it in `reference`; the first one created
+  // becomes the main form.
+  template <class TFormClass>
+  void CreateForm(TFormClass*& reference) {
+    auto form = std::make_unique<TFormClass>();
+    reference = form.get();
+    forms_.push_back(std::move(form));
+  }
+  // Shows the main form and dispatches messages until it is closed; then destroys the forms and
+  // shuts the platform down, while the Qt libraries' own statics still live.
+  void Run();
+  // The standard exception box: the message and an OK button. Without a running platform the
+  // message goes to standard error instead.
+  void ShowException(const Exception& exception);
+
+ private:
+  std::unique_ptr<QApplication> platform_;
+  std::vector<std::unique_ptr<TForm>> forms_;
+};
+
+// Never destroyed: Run shuts the platform down, and a static destructor would run too late.
+extern TApplication* const Application;
+
+}  // namespace idq
