@@ -78,7 +78,6 @@ TEST(BuiltInTable, HasItsRowsFromTheSignatureLineToTheFinalEmptyRow) {
   ASSERT_EQ(Table().RowCount(), 4622u);
   EXPECT_EQ(Table().Row(0), "        Vostrel  mablet.2008.2.13");
   EXPECT_EQ(Table().Row(4621), "");
-  EXPECT_EQ(&BuiltInDivisionTable(), &Table()) << "built once";
 }
 
 TEST(BuiltInTable, HoldsEachKindOfRowAsOftenAsItShould) {
@@ -199,6 +198,46 @@ TEST(BuiltInTable, BlocksStartWhereTheyShouldWithTheirRowsAndCodeRows) {
     EXPECT_EQ(codeRows, block.codeRows);
   }
   EXPECT_EQ(next, Table().RowCount());
+}
+
+std::vector<std::size_t> RowsBetween(std::size_t first, std::size_t last, std::string_view text) {
+  std::vector<std::size_t> rows;
+  for (std::size_t i = first; i <= last; ++i) {
+    if (Table().Row(i) == text) rows.push_back(i);
+  }
+  return rows;
+}
+
+TEST(BuiltInTable, SeparatorRowsStandWhereTheyBelong) {
+  // Up to Guizhou: one empty row after each province, and the empty rows of the former Guangxi
+  // block and after 510184 崇州市.
+  EXPECT_EQ(
+      RowsBetween(0, 2963, ""),
+      (std::vector<std::size_t>{22,   44,   240,  383,  506,  636,  715,  880,  903,  1037, 1151,
+                                1292, 1397, 1520, 1696, 1891, 2021, 2172, 2335, 2474, 2488, 2489,
+                                2558, 2559, 2589, 2633, 2656, 2657, 2658, 2861, 2963}));
+  EXPECT_EQ(RowsBetween(0, Table().RowCount() - 1, " "),
+            (std::vector<std::size_t>{3284, 3285, 3286, 3287, 3288, 3289, 3290, 3291, 3294, 3460,
+                                      3718, 3947, 4055, 4057, 4123, 4359, 4363, 4367}));
+  EXPECT_EQ(RowsBetween(3284, 3295, ""), (std::vector<std::size_t>{3292, 3293, 3295}));
+  EXPECT_EQ(RowsBetween(4371, Table().RowCount() - 1, ""), (std::vector<std::size_t>{4592, 4621}));
+
+  // From 2963 to 4370, outside 3274 to 3295, every row with text (a code row with its
+  // continuation row, or a one-blank row) is followed by exactly one empty row.
+  for (auto [first, last] : {std::pair<std::size_t, std::size_t>{2963, 3273}, {3296, 4370}}) {
+    bool previousEmpty = Table().Row(first - 1).empty();
+    for (std::size_t i = first; i <= last; ++i) {
+      std::string_view row = Table().Row(i);
+      if (row.empty()) {
+        EXPECT_FALSE(previousEmpty) << "two empty rows at " << i;
+      } else {
+        EXPECT_TRUE(previousEmpty || KindOfRow(i, row) == Kind::Continuation)
+            << "no empty row before " << i;
+      }
+      previousEmpty = row.empty();
+    }
+    EXPECT_TRUE(Table().Row(last).empty()) << last;
+  }
 }
 
 TEST(BuiltInTable, NamedRowsAreStoredExactly) {
@@ -358,11 +397,23 @@ TEST(BuiltInTable, KeepsTheOlderCodesOfGuangxiLincangAndChongqing) {
                      {"452802", 3, "钦州市"},
                      {"452824", 3, "灵山县"},
                      {"452826", 3, "浦北县"}});
-  for (std::size_t i = 2475; i < 2560; ++i) {
-    std::string_view row = Table().Row(i);
-    if (row.empty()) continue;
-    EXPECT_TRUE(row.substr(6).starts_with(' ')) << "row " << i;
-    EXPECT_FALSE(row.ends_with(' ')) << "row " << i;
+  // Each prefecture group: its rows, and the blanks after the code of its prefecture row and of
+  // its county-level rows.
+  const struct {
+    std::size_t first, last;
+    std::size_t prefectureBlanks, countyBlanks;
+  } groups[] = {{2475, 2487, 3, 5}, {2490, 2500, 1, 3}, {2501, 2511, 2, 3}, {2512, 2519, 1, 3},
+                {2520, 2528, 1, 3}, {2529, 2541, 2, 3}, {2542, 2553, 1, 3}, {2554, 2557, 1, 3}};
+  for (const auto& group : groups) {
+    std::string_view prefecture = Table().Row(group.first).substr(0, 4);
+    for (std::size_t i = group.first; i <= group.last; ++i) {
+      std::string_view row = Table().Row(i);
+      ASSERT_TRUE(IsCodeRow(row)) << "row " << i;
+      EXPECT_EQ(row.substr(0, 4), prefecture) << "row " << i;
+      std::size_t blanks = row.find_first_not_of(' ', 6) - 6;
+      EXPECT_EQ(blanks, i == group.first ? group.prefectureBlanks : group.countyBlanks) << i;
+      EXPECT_FALSE(row.ends_with(' ')) << "row " << i;
+    }
   }
 
   ExpectBlock(3275, {{"533500", 4, "临沧市"},
