@@ -1,0 +1,154 @@
+// QueryIdNumber on arbitrary bytes and the built-in table, checked against the properties every
+// query keeps.
+
+#include <BuiltInTable.h>
+#include <CodePage.h>
+#include <Query.h>
+#include <RegionLookup.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "FuzzCheck.h"
+
+namespace idq {
+namespace {
+
+const std::string kYear = Utf8ToGbk("年");
+const std::string kMonth = Utf8ToGbk("月");
+const std::string kDay = Utf8ToGbk("日");
+const std::string kPassed = Utf8ToGbk("成功");
+const std::string kFailed = Utf8ToGbk("失败");
+const std::string kMale = Utf8ToGbk("男");
+const std::string kFemale = Utf8ToGbk("女");
+const std::string kNotice = Utf8ToGbk("升为18位为:");
+
+// In code page 936 the bytes 0x81 to 0xFE start a double-byte character; every other byte is a
+// character of its own.
+bool IsSingleByteText(std::string_view text) {
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x81 && byte <= 0xFE) return false;
+  }
+  return true;
+}
+
+bool IsDigits(std::string_view text) {
+  return text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Cuts as far as the text reaches, by byte position.
+std::string Cut(std::string_view text, std::size_t offset, std::size_t count) {
+  return offset < text.size() ? std::string(text.substr(offset, count)) : std::string();
+}
+
+// The check character of 17 digits under ISO 7064 MOD 11-2 (GB 11643-1999).
+char DigitsCheckCharacter(std::string_view digits) {
+  static const int weights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+  int sum = 0;
+  for (int k = 0; k < 17; ++k) sum += (digits[static_cast<std::size_t>(k)] - '0') * weights[k];
+  return "10x98765432"[sum % 11];
+}
+
+// The ideographic space is removed from both place texts as a character: look for its bytes A1 A1
+// only where a character starts.
+bool HoldsIdeographicSpace(std::string_view gbk) {
+  for (std::size_t i = 0; i + 1 < gbk.size(); ++i) {
+    auto lead = static_cast<unsigned char>(gbk[i]);
+    auto trail = static_cast<unsigned char>(gbk[i + 1]);
+    if (lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F) {
+      if (lead == 0xA1 && trail == 0xA1) return true;
+      ++i;
+    }
+  }
+  return false;
+}
+
+// The first row, from row 0, that holds the key, by a plain search of the joined rows: the
+// reference that the one-pass search of the query must agree with. No row holds a line break, so
+// a key with one is in no row.
+std::optional<std::size_t> ScanRows(const TDivisionTable& table, std::string_view key) {
+  if (key.empty() || key.find('\n') != std::string_view::npos) return std::nullopt;
+  const std::size_t offset = table.Text().find(key);
+  if (offset == std::string_view::npos) return std::nullopt;
+  const std::size_t row = table.RowAtOffset(offset);
+  FUZZ_CHECK(table.Row(row).find(key) != std::string_view::npos);
+  return row;
+}
+
+void CheckRecord(std::string_view input, const TQueryResult& result, const TDivisionTable& table) {
+  const bool upgraded = input.size() == 15;
+  FUZZ_CHECK(result.UpgradeNotice == (upgraded ? kNotice : ""));
+  FUZZ_CHECK(result.UpgradedNumber.empty() == !upgraded);
+  if (upgraded) {
+    FUZZ_CHECK(result.UpgradedNumber.size() == 18);
+    FUZZ_CHECK(result.UpgradedNumber.substr(0, 6) == input.substr(0, 6));
+    FUZZ_CHECK(result.UpgradedNumber.substr(6, 2) == "19");
+    FUZZ_CHECK(result.UpgradedNumber.substr(8, 9) == input.substr(6, 9));
+    if (IsSingleByteText(input)) FUZZ_CHECK(result.CheckPassed);
+  }
+  const std::string_view working = upgraded ? std::string_view(result.UpgradedNumber) : input;
+
+  FUZZ_CHECK(result.CheckText == (result.CheckPassed ? kPassed : kFailed));
+  FUZZ_CHECK(result.CheckColor == (result.CheckPassed ? clGreen : clRed));
+  FUZZ_CHECK(result.SexText == kMale || result.SexText == kFemale);
+  FUZZ_CHECK(result.BirthDateColor == clBlue && result.SexColor == clBlue &&
+             result.ProvinceColor == clBlue && result.LocalityColor == clBlue);
+
+  // 年, 月 and 日 in that order, each after its cut of the working text.
+  FUZZ_CHECK(result.BirthDateText == Cut(working, 6, 4) + kYear + Cut(working, 10, 2) + kMonth +
+                                         Cut(working, 12, 2) + kDay);
+
+  if (working.size() >= 18 && IsDigits(working.substr(0, 17))) {
+    const char last = working[17] == 'X' ? 'x' : working[17];
+    FUZZ_CHECK(result.CheckPassed == (last == DigitsCheckCharacter(working)));
+    FUZZ_CHECK(result.SexText == ((working[16] - '0') % 2 == 1 ? kMale : kFemale));
+  }
+
+  const std::string county = CountyCode(working);
+  const std::string prefecture = PrefectureCode(working);
+  const std::optional<std::size_t> provinceRow = ScanRows(table, ProvinceCode(working));
+  const std::optional<std::size_t> prefectureRow =
+      county == prefecture ? std::nullopt : ScanRows(table, prefecture);
+  const std::optional<std::size_t> countyRow = ScanRows(table, county);
+  FUZZ_CHECK(FindRegionRows(working, table) ==
+             (TRegionRows{provinceRow, prefectureRow, countyRow}));
+  FUZZ_CHECK(result.ProvinceText == MakeProvinceText(table, provinceRow));
+  FUZZ_CHECK(result.LocalityText == MakeLocalityText(table, prefectureRow, countyRow));
+
+  FUZZ_CHECK(result.ProvinceText.size() <= 20);
+  FUZZ_CHECK(!HoldsIdeographicSpace(result.ProvinceText));
+  FUZZ_CHECK(!HoldsIdeographicSpace(result.LocalityText));
+  FUZZ_CHECK(result.LocalityText.find(' ') == std::string::npos);
+}
+
+}  // namespace
+}  // namespace idq
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace idq;
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  const TDivisionTable& table = BuiltInDivisionTable();
+
+  const TQueryResult first = QueryIdNumber(input, table);
+  CheckRecord(input, first, table);
+
+  // Another query in between must leave no trace: a short text leaves check positions unfilled,
+  // which is where state carried between queries would show.
+  const std::string other = input.substr(0, size % 17);
+  CheckRecord(other, QueryIdNumber(other, table), table);
+  FUZZ_CHECK(QueryIdNumber(input, table) == first);
+
+  // The upgraded number queried on its own gives the same results, without a new upgrade.
+  if (!first.UpgradedNumber.empty()) {
+    TQueryResult again = QueryIdNumber(first.UpgradedNumber, table);
+    FUZZ_CHECK(again.UpgradeNotice.empty() && again.UpgradedNumber.empty());
+    again.UpgradeNotice = first.UpgradeNotice;
+    again.UpgradedNumber = first.UpgradedNumber;
+    FUZZ_CHECK(again == first);
+  }
+  return 0;
+}
