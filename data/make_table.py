@@ -342,12 +342,11 @@ def row_kind(row):
         return "note"
     if not CODE.match(row):
         return "continuation"
-    after = row[6:7]
-    if row[6:].startswith(IDEOGRAPHIC_SPACE):
-        return "mixed separator" if " " in row[6:].lstrip(IDEOGRAPHIC_SPACE)[:1] else "standard"
-    if after == " ":
-        return "blank separator"
-    return "no separator"
+    after_code = row[6:]
+    if after_code.startswith(IDEOGRAPHIC_SPACE):
+        name = after_code.lstrip(IDEOGRAPHIC_SPACE)
+        return "mixed separator" if name.startswith(" ") else "standard"
+    return "blank separator" if after_code.startswith(" ") else "no separator"
 
 
 def is_division_row(row):
@@ -389,8 +388,8 @@ def check_table(rows):
     longest = max(range(len(rows)), key=lambda i: len(rows[i].encode("gbk")), default=0)
     expect("longest row and its bytes", (longest, len(rows[longest].encode("gbk"))), LONGEST_ROW)
     for index, row in enumerate(rows):
-        digits = [run for run in re.findall(r"[0-9]{6,}", row)]
-        if digits and (len(digits) > 1 or not CODE.match(row) or len(digits[0]) != 6):
+        runs = re.findall(r"[0-9]{6,}", row)
+        if runs and (len(runs) > 1 or not CODE.match(row) or len(runs[0]) != 6):
             problems.append(f"row {index} holds a run of digits other than its code: {row}")
     if problems:
         raise TableError("the table does not come out as it must:\n  " + "\n  ".join(problems))

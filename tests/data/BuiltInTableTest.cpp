@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -534,17 +533,27 @@ TEST(BuiltInTable, CodesAscendExceptForTheMovedAndSignatureRows) {
   }
 }
 
+// The runs of four or more ASCII digits in a text. GBK trail bytes are never ASCII digits.
+std::vector<std::string> LongDigitRuns(std::string_view text) {
+  std::vector<std::string> runs;
+  std::size_t at = 0;
+  while ((at = text.find_first_of("0123456789", at)) != std::string_view::npos) {
+    std::size_t end = std::min(text.find_first_not_of("0123456789", at), text.size());
+    if (end - at >= 4) runs.emplace_back(text.substr(at, end - at));
+    at = end;
+  }
+  return runs;
+}
+
 TEST(BuiltInTable, NoLongDigitRunButTheCodeAndTheNamedYears) {
-  const std::regex digitRun("[0-9]{4,}");
   std::map<std::size_t, std::vector<std::string>> yearRuns;
   for (std::size_t i = 0; i < Table().RowCount(); ++i) {
-    std::string row(Table().Row(i));
-    std::string rest = IsCodeRow(row) ? row.substr(6) : row;
+    std::string_view row = Table().Row(i);
+    std::string_view rest = IsCodeRow(row) ? row.substr(6) : row;
     EXPECT_FALSE(IsCodeRow(row) && !rest.empty() && IsDigit(rest.front()))
         << "row " << i << " begins with more than six digits";
-    for (std::sregex_iterator run(rest.begin(), rest.end(), digitRun), end; run != end; ++run) {
-      yearRuns[i].push_back(run->str());
-    }
+    std::vector<std::string> runs = LongDigitRuns(rest);
+    if (!runs.empty()) yearRuns[i] = runs;
   }
   EXPECT_EQ(
       yearRuns,
