@@ -1,0 +1,359 @@
+// The real main window, driven through its controls' object names and real input events on
+// Qt's offscreen platform.
+
+#include <BuiltInTable.h>
+#include <CodePage.h>
+#include <Query.h>
+#include <Unit1.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+using idq::TForm1;
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+const QColor kGreen(0, 128, 0);
+const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);
+
+}  // namespace
+
+class FormTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TForm1> form_;
+
+  QWidget* Window() const { return form_->Handle(); }
+  template <class TWidget>
+  TWidget* Find(const char* name) const {
+    auto* widget = Window()->findChild<TWidget*>(QString::fromLatin1(name));
+    if (!widget) qFatal("no control %s", name);
+    return widget;
+  }
+  QLabel* Label(const char* name) const { return Find<QLabel>(name); }
+  QLineEdit* Edit1() const { return Find<QLineEdit>("Edit1"); }
+  QPushButton* Button1() const { return Find<QPushButton>("Button1"); }
+  QColor TextColor(const char* label) const {
+    return Label(label)->palette().color(QPalette::WindowText);
+  }
+
+  // Replaces Edit1's text by typing, as a user would.
+  void Type(const QString& text) {
+    QTest::mouseClick(Edit1(), Qt::LeftButton);
+    QTest::keyClick(Edit1(), Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty()) {
+      QTest::keyClick(Edit1(), Qt::Key_Delete);
+    } else {
+      QTest::keyClicks(Edit1(), text);
+    }
+  }
+  void Query(const QString& text) {
+    Type(text);
+    QTest::mouseClick(Button1(), Qt::LeftButton);
+  }
+
+  // Closes the exception box as soon as it shows and hands back its text.
+  QString* CloseNextMessageBox() {
+    auto* text = new QString;
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [timer, text] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        *text = box->text();
+        box->button(QMessageBox::Ok)->click();
+        timer->deleteLater();
+      }
+    });
+    timer->start(5);
+    return text;
+  }
+
+ private Q_SLOTS:
+  void init() {
+    form_ = std::make_unique<TForm1>();
+    form_->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(Window()));
+  }
+  void cleanup() { form_.reset(); }
+
+  void windowHasItsDesignValues() {
+    QCOMPARE(Window()->windowTitle(), U("身份证信息查询软件"));
+    QCOMPARE(Window()->size(), QSize(220, 166));
+    QCOMPARE(Window()->pos(), QPoint(304, 154));
+    QCOMPARE(Window()->font().pixelSize(), 11);
+    QCOMPARE(Window()->palette().color(QPalette::Window),
+             QApplication::palette().color(QPalette::Button));
+    QVERIFY(!Window()->windowIcon().isNull());
+    QCOMPARE(Window()->windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
+  }
+
+  void controlsHaveTheirDesignPlaceTextAndFont_data() {
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("fontHeight");
+    QTest::addColumn<bool>("bold");
+    // Labels size themselves to their text, so only their top-left corner is a design value.
+    QTest::newRow("Label1") << "" << QRect(0, 34, -1, -1) << "" << 11 << false;
+    QTest::newRow("Label4") << "" << QRect(179, 4, -1, -1) << U("情况") << 16 << true;
+    QTest::newRow("Label7") << "" << QRect(106, 4, -1, -1) << U("校验情况:") << 16 << false;
+    QTest::newRow("Label3") << "" << QRect(4, 8, -1, -1) << "" << 13 << false;
+    QTest::newRow("Edit1") << "" << QRect(2, 27, 145, 21) << U("输入身份证号码") << 11 << false;
+    QTest::newRow("Button1") << "" << QRect(152, 25, 65, 25) << U("查询") << 11 << false;
+    QTest::newRow("GroupBox1") << "" << QRect(1, 50, 217, 89) << U("身份证信息") << 11 << false;
+    QTest::newRow("Label5") << "GroupBox1" << QRect(8, 53, -1, -1) << U("户口所在地:") << 13
+                            << false;
+    QTest::newRow("Label6") << "GroupBox1" << QRect(9, 37, -1, -1) << U("出生日期:") << 13 << false;
+    QTest::newRow("Label8") << "GroupBox1" << QRect(10, 21, -1, -1) << U("性别:") << 13 << false;
+    QTest::newRow("Label9") << "GroupBox1" << QRect(72, 37, -1, -1) << U("日期") << 13 << false;
+    QTest::newRow("Label10") << "GroupBox1" << QRect(49, 21, -1, -1) << U("性别") << 13 << false;
+    QTest::newRow("Label11") << "GroupBox1" << QRect(28, 69, -1, -1) << U("城市") << 13 << false;
+    QTest::newRow("Label2") << "GroupBox1" << QRect(81, 53, -1, -1) << U("省份") << 13 << false;
+    QTest::newRow("Memo1") << "" << QRect(3, 144, 213, 20) << QString() << 11 << false;
+  }
+  void controlsHaveTheirDesignPlaceTextAndFont() {
+    QFETCH(QString, parent);
+    QFETCH(QRect, place);
+    QFETCH(QString, text);
+    QFETCH(int, fontHeight);
+    QFETCH(bool, bold);
+    auto* control = Find<QWidget>(QTest::currentDataTag());
+    QCOMPARE(control->parentWidget()->objectName(), parent.isEmpty() ? QString() : parent);
+    QCOMPARE(control->pos(), place.topLeft());
+    QCOMPARE(control->font().pixelSize(), fontHeight);
+    QCOMPARE(control->font().bold(), bold);
+    QVERIFY(control->isVisible());
+    QVERIFY(control->isEnabled() == (control->objectName() != "Memo1"));
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      QCOMPARE(label->text(), text);
+      QCOMPARE(label->palette().color(QPalette::WindowText),
+               QApplication::palette().color(QPalette::WindowText));
+      const QFontMetrics metrics(label->font());
+      QCOMPARE(label->size(),
+               QSize(metrics.horizontalAdvance(text.isEmpty() ? U(" ") : text), metrics.height()));
+    } else {
+      QCOMPARE(control->size(), place.size());
+      if (auto* edit = qobject_cast<QLineEdit*>(control)) QCOMPARE(edit->text(), text);
+      if (auto* button = qobject_cast<QPushButton*>(control)) QCOMPARE(button->text(), text);
+      if (auto* box = qobject_cast<QGroupBox*>(control)) QCOMPARE(box->title(), text);
+    }
+  }
+
+  void resizingTheWindowMovesNothing() {
+    Window()->resize(400, 300);
+    QCOMPARE(Button1()->geometry(), QRect(152, 25, 65, 25));
+    QCOMPARE(Find<QWidget>("Memo1")->geometry(), QRect(3, 144, 213, 20));
+  }
+
+  void tabOrderRunsEditButtonGroupBoxMemo() {
+    QStringList chain;
+    for (QWidget* w = Edit1(); chain.size() < 4; w = w->nextInFocusChain()) {
+      if (QStringList{"Edit1", "Button1", "GroupBox1", "Memo1"}.contains(w->objectName())) {
+        chain << w->objectName();
+      }
+    }
+    QCOMPARE(chain, (QStringList{"Edit1", "Button1", "GroupBox1", "Memo1"}));
+    // The disabled memo is skipped: Tab goes back from the button to the edit box.
+    Edit1()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Edit1(), Qt::Key_Tab);
+    QVERIFY(Button1()->hasFocus());
+    QTest::keyClick(Button1(), Qt::Key_Tab);
+    QVERIFY(Edit1()->hasFocus());
+  }
+
+  void memoHoldsTheTableAndShowsOnlyTheSignatureLine() {
+    const idq::TDivisionTable& table = idq::BuiltInDivisionTable();
+    QCOMPARE(form_->Memo1->Lines().Count(), std::size_t{4622});
+    for (std::size_t i = 0; i < table.RowCount(); ++i) {
+      if (form_->Memo1->Lines()[i] != table.Row(i)) QFAIL(qPrintable(QString::number(i)));
+    }
+    auto* memo = Find<QPlainTextEdit>("Memo1");
+    QVERIFY(!memo->isEnabled());
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(memo->document()->blockCount(), 4622);
+    QCOMPARE(memo->document()->firstBlock().text(),
+             QString::fromStdString(idq::GbkToUtf8(table.Row(0))));
+    // Whatever the font, exactly one line fits the view.
+    const int lineHeight = memo->fontMetrics().height();
+    QVERIFY(memo->viewport()->height() - 1 >= lineHeight);
+    QVERIFY(memo->viewport()->height() - 1 < 2 * lineHeight);
+  }
+
+  void everyTextHasItsGlyphs() {
+    const idq::TDivisionTable& table = idq::BuiltInDivisionTable();
+    QList<QPair<QString, QFont>> texts;
+    for (auto* label : Window()->findChildren<QLabel*>())
+      texts.append({label->text(), label->font()});
+    const QFont fontA = Label("Label9")->font();
+    for (const char* result : {"成功", "失败", "男", "女", "升为18位为:", "年月日", "北京市",
+                               "(市辖区)东城区", "埇桥区", "浉河区", "硚口区", "猇亭区"}) {
+      texts.append({U(result), fontA});
+    }
+    texts.append({Edit1()->text(), Edit1()->font()});
+    texts.append({Button1()->text(), Button1()->font()});
+    texts.append({Find<QGroupBox>("GroupBox1")->title(), Window()->font()});
+    for (std::size_t row : {0, 1, 2, 3, 1000, 4500}) {
+      texts.append({QString::fromStdString(idq::GbkToUtf8(table.Row(row))), Window()->font()});
+    }
+    for (const auto& [text, font] : texts) {
+      QTextLayout layout(text, font);
+      layout.beginLayout();
+      layout.createLine();
+      layout.endLayout();
+      for (const QGlyphRun& run : layout.glyphRuns()) {
+        if (run.glyphIndexes().contains(0)) QFAIL(qPrintable(U("missing glyph in ") + text));
+      }
+    }
+  }
+
+  void clickRightAfterStartQueriesTheStartText() {
+    QTest::mouseClick(Button1(), Qt::LeftButton);
+    QCOMPARE(Edit1()->text(), U("输入身份证号码"));
+    QCOMPARE(Label("Label3")->text(), QString());
+    QCOMPARE(Label("Label9")->text(), U("份证年号月码日"));
+    QCOMPARE(Label("Label2")->text(),
+             QString::fromStdString(idq::GbkToUtf8(
+                 idq::QueryIdNumber(idq::Utf8ToGbk("输入身份证号码"), idq::BuiltInDivisionTable())
+                     .ProvinceText)));
+    for (const char* label : {"Label9", "Label10", "Label2", "Label11"}) {
+      QCOMPARE(TextColor(label), kBlue);
+    }
+  }
+
+  void emptyBoxStillWritesEveryLabel() {
+    Query(QString());
+    QCOMPARE(Edit1()->text(), QString());
+    QCOMPARE(Label("Label3")->text(), QString());
+    QCOMPARE(Label("Label9")->text(), U("年月日"));
+    QCOMPARE(Label("Label2")->text(), U("北京市"));
+    QCOMPARE(Label("Label11")->text(), U("(Vostrelmablet.2008.2.13)"));
+    QVERIFY(Label("Label4")->text() == U("成功") || Label("Label4")->text() == U("失败"));
+    QVERIFY(Label("Label10")->text() == U("男") || Label("Label10")->text() == U("女"));
+  }
+
+  void fifteenCharacterNumberIsUpgradedThenQueriedAgain() {
+    Query("110101991301001");
+    QCOMPARE(Edit1()->text(), U("110101199913010018"));
+    QCOMPARE(Label("Label3")->text(), U("升为18位为:"));
+    QCOMPARE(TextColor("Label3"), QApplication::palette().color(QPalette::WindowText));
+    QCOMPARE(Label("Label4")->text(), U("成功"));
+    QCOMPARE(TextColor("Label4"), kGreen);
+    QCOMPARE(Label("Label9")->text(), U("1999年13月01日"));
+    QCOMPARE(Label("Label10")->text(), U("男"));
+    QCOMPARE(Label("Label2")->text(), U("北京市"));
+    QCOMPARE(Label("Label11")->text(), U("(市辖区)东城区"));
+    // Labels size themselves to each new text.
+    QCOMPARE(Label("Label11")->width(),
+             QFontMetrics(Label("Label11")->font()).horizontalAdvance(U("(市辖区)东城区")));
+
+    QTest::mouseClick(Button1(), Qt::LeftButton);
+    QCOMPARE(Label("Label3")->text(), QString());
+    QCOMPARE(Edit1()->text(), U("110101199913010018"));
+    QCOMPARE(Label("Label4")->text(), U("成功"));
+  }
+
+  void checkLabelTurnsGreenRedGreenAndTheOthersStayBlue() {
+    const struct {
+      const char* number;
+      const char* check;
+      QColor color;
+      const char* sex;
+    } queries[] = {{"110101209901010017", "成功", kGreen, "男"},
+                   {"110101209901010018", "失败", kRed, "男"},
+                   {"11010120990101002X", "失败", kRed, "女"},
+                   {"110101209901010025", "成功", kGreen, "女"}};
+    for (const auto& query : queries) {
+      Query(query.number);
+      QCOMPARE(Label("Label4")->text(), U(query.check));
+      QCOMPARE(TextColor("Label4"), query.color);
+      QCOMPARE(Label("Label10")->text(), U(query.sex));
+      QCOMPARE(Label("Label9")->text(), U("2099年01月01日"));
+      for (const char* label : {"Label9", "Label10", "Label2", "Label11"}) {
+        QCOMPARE(TextColor(label), kBlue);
+      }
+      QCOMPARE(Edit1()->text(), U(query.number));
+    }
+  }
+
+  void keyboardOnTheFocusedButtonQueriesButEnterInTheEditBoxDoesNot() {
+    Type("110101209901010017");
+    QTest::keyClick(Edit1(), Qt::Key_Return);
+    QCOMPARE(Label("Label4")->text(), U("情况"));
+    QTest::keyClick(Edit1(), Qt::Key_Tab);
+    QVERIFY(Button1()->hasFocus());
+    QTest::keyClick(Button1(), Qt::Key_Space);
+    QCOMPARE(Label("Label4")->text(), U("成功"));
+
+    Type("110101209901010018");
+    QTest::keyClick(Edit1(), Qt::Key_Tab);
+    QTest::keyClick(Button1(), Qt::Key_Return);
+    QCOMPARE(Label("Label4")->text(), U("失败"));
+  }
+
+  void editBoxSelectsItsTextOnKeyboardFocus() {
+    Button1()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Button1(), Qt::Key_Tab);
+    QVERIFY(Edit1()->hasFocus());
+    QCOMPARE(Edit1()->selectedText(), U("输入身份证号码"));
+    QTest::keyClicks(Edit1(), "1");
+    QCOMPARE(Edit1()->text(), U("1"));
+  }
+
+  void editBoxHasNoLengthLimit() {
+    const QString longText(40000, QChar('7'));
+    Edit1()->setText(longText);
+    QCOMPARE(Edit1()->text().size(), longText.size());
+    QTest::mouseClick(Button1(), Qt::LeftButton);
+    QCOMPARE(Label("Label4")->text(), U("失败"));
+  }
+
+  void exceptionInAClickIsShownAndTheWindowStaysOpen_data() {
+    QTest::addColumn<bool>("throwsException");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Exception") << true << U("内存不足");
+    QTest::newRow("other") << false << QString();
+  }
+  void exceptionInAClickIsShownAndTheWindowStaysOpen() {
+    QFETCH(bool, throwsException);
+    QFETCH(QString, shown);
+    TForm1* form = form_.get();
+    form->Button1->OnClick = idq::TNotifyEvent([form, throwsException](idq::TObject*) {
+      form->Label4->SetCaption(idq::Utf8ToGbk("成功"));
+      if (throwsException) throw idq::Exception(idq::Utf8ToGbk("内存不足"));
+      throw 42;
+    });
+    const QString* boxText = CloseNextMessageBox();
+    QTest::mouseClick(Button1(), Qt::LeftButton);
+    QCOMPARE(*boxText, shown);
+    QVERIFY(Window()->isVisible());
+    QCOMPARE(Label("Label4")->text(), U("成功"));
+    delete boxText;
+  }
+};
+
+int main(int argc, char** argv) {
+  idq::Application->Initialize();
+  FormTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "FormTest.moc"
