@@ -9,8 +9,6 @@
 namespace idq {
 namespace {
 
-constexpr std::size_t kMaxCachedTexts = 1 << 16;
-
 constexpr std::array<std::string_view, 9> kFieldNames = {
     "input", "upgrade_notice", "upgraded_number", "check_text", "check_color", "birth_date",
     "sex",   "province",       "locality"};
@@ -22,6 +20,69 @@ bool IsAscii(std::string_view text) {
 
 bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 bool IsGbkTrailByte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
+
+// The UTF-8 of every GBK double-byte character, asked of the code-page layer once per process:
+// converting a text character by character through it is far cheaper than a conversion call
+// per field. Code page 936 is stateless, so this gives what converting the whole text gives; a
+// text with any other byte above 0x7F (a lone or invalid byte, an unassigned pair) is converted
+// whole by the code-page layer instead.
+class TGbkToUtf8Table {
+ public:
+  TGbkToUtf8Table() {
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+      for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+        if (trail == 0x7F) continue;
+        const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        std::string utf8 = GbkToUtf8(std::string_view(pair, 2));
+        if (utf8.size() < 2 || utf8.size() > 3 || utf8 == "\xEF\xBF\xBD") continue;
+        TEntry& entry = entries_[Index(pair[0], pair[1])];
+        entry.size = static_cast<unsigned char>(utf8.size());
+        std::copy(utf8.begin(), utf8.end(), entry.bytes.begin());
+      }
+    }
+  }
+
+  // Appends the UTF-8 of `gbk`; false, with `out` unchanged, for a text the table cannot hold.
+  bool TryAppend(std::string& out, std::string_view gbk) const {
+    const std::size_t start = out.size();
+    for (std::size_t i = 0; i < gbk.size(); ++i) {
+      if (static_cast<unsigned char>(gbk[i]) < 0x80) {
+        out += gbk[i];
+        continue;
+      }
+      const TEntry* entry = nullptr;
+      if (i + 1 < gbk.size() && IsGbkLeadByte(static_cast<unsigned char>(gbk[i])) &&
+          IsGbkTrailByte(static_cast<unsigned char>(gbk[i + 1]))) {
+        entry = &entries_[Index(gbk[i], gbk[i + 1])];
+      }
+      if (entry == nullptr || entry->size == 0) {
+        out.resize(start);
+        return false;
+      }
+      out.append(entry->bytes.data(), entry->size);
+      ++i;
+    }
+    return true;
+  }
+
+ private:
+  struct TEntry {
+    std::array<char, 3> bytes{};
+    unsigned char size = 0;  // 0: convert the whole text instead
+  };
+
+  static std::size_t Index(char lead, char trail) {
+    return (static_cast<unsigned char>(lead) - 0x81u) * 0xBFu +
+           (static_cast<unsigned char>(trail) - 0x40u);
+  }
+
+  std::array<TEntry, 0x7E * 0xBF> entries_{};
+};
+
+const TGbkToUtf8Table& GbkTable() {
+  static const TGbkToUtf8Table table;
+  return table;
+}
 
 bool NeedsTsvEscape(char c) { return c == '\\' || c == '\t' || c == '\r' || c == '\n'; }
 bool NeedsCsvQuotes(char c) { return c == ',' || c == '"' || c == '\t' || c == '\r' || c == '\n'; }
@@ -95,14 +156,13 @@ std::string TRecordWriter::HeaderLine() const {
   return line;
 }
 
-std::string_view TRecordWriter::InOutputEncoding(std::string_view gbk) {
+std::string_view TRecordWriter::InOutputEncoding(std::size_t slot, std::string_view gbk) {
   if (encoding_ == TEncoding::Gbk && format_ != TOutputFormat::Json) return gbk;
   if (IsAscii(gbk)) return gbk;
-  auto found = utf8Cache_.find(gbk);
-  if (found == utf8Cache_.end()) {
-    found = utf8Cache_.emplace(std::string(gbk), GbkToUtf8(gbk)).first;
-  }
-  return found->second;
+  std::string& buffer = converted_[slot];
+  buffer.clear();
+  if (!GbkTable().TryAppend(buffer, gbk)) buffer = GbkToUtf8(gbk);
+  return buffer;
 }
 
 void TRecordWriter::AppendField(std::string& out, std::string_view text) const {
@@ -123,24 +183,17 @@ void TRecordWriter::AppendJsonMember(std::string& out, std::string_view key,
 
 void TRecordWriter::AppendRecord(std::string& out, std::string_view inputText,
                                  const TQueryResult& result) {
-  // Clearing here keeps every text returned for the previous record valid while it is written.
-  if (utf8Cache_.size() > kMaxCachedTexts) utf8Cache_.clear();
-
-  std::string_view notice = InOutputEncoding(result.UpgradeNotice);
-  std::string_view upgraded = InOutputEncoding(result.UpgradedNumber);
-  std::string_view checkText = InOutputEncoding(result.CheckText);
-  std::string_view birthDate = InOutputEncoding(result.BirthDateText);
-  std::string_view sex = InOutputEncoding(result.SexText);
-  std::string_view province = InOutputEncoding(result.ProvinceText);
-  std::string_view locality = InOutputEncoding(result.LocalityText);
+  std::string_view notice = InOutputEncoding(0, result.UpgradeNotice);
+  std::string_view upgraded = InOutputEncoding(1, result.UpgradedNumber);
+  std::string_view checkText = InOutputEncoding(2, result.CheckText);
+  std::string_view birthDate = InOutputEncoding(3, result.BirthDateText);
+  std::string_view sex = InOutputEncoding(4, result.SexText);
+  std::string_view province = InOutputEncoding(5, result.ProvinceText);
+  std::string_view locality = InOutputEncoding(6, result.LocalityText);
 
   if (format_ == TOutputFormat::Json) {
-    // The input of a GBK run is GBK; every input line differs, so it is not cached.
-    std::string inputUtf8;
-    if (encoding_ == TEncoding::Gbk && !IsAscii(inputText)) {
-      inputUtf8 = GbkToUtf8(inputText);
-      inputText = inputUtf8;
-    }
+    // JSON is UTF-8 even when the input is GBK.
+    if (encoding_ == TEncoding::Gbk) inputText = InOutputEncoding(7, inputText);
     out += "{\"input\":";
     AppendJsonString(out, inputText);
     AppendJsonMember(out, "upgrade_notice", notice);

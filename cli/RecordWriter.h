@@ -2,10 +2,9 @@
 
 #include <Query.h>
 
-#include <functional>
+#include <array>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace idq {
 
@@ -26,22 +25,14 @@ class TRecordWriter {
   void AppendRecord(std::string& out, std::string_view inputText, const TQueryResult& result);
 
  private:
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>{}(text);
-    }
-  };
-
-  // A result text in the output encoding; stays valid until the next record starts.
-  std::string_view InOutputEncoding(std::string_view gbk);
+  // A result text in the output encoding, kept in buffer `slot` until the next record.
+  std::string_view InOutputEncoding(std::size_t slot, std::string_view gbk);
   void AppendField(std::string& out, std::string_view text) const;
   void AppendJsonMember(std::string& out, std::string_view key, std::string_view utf8) const;
 
   TOutputFormat format_;
   TEncoding encoding_;
-  // Result texts repeat (places, dates, fixed words), so each is converted once.
-  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> utf8Cache_;
+  std::array<std::string, 8> converted_;
 };
 
 }  // namespace idq

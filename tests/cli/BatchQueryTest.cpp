@@ -1,0 +1,262 @@
+#include <CodePage.h>
+#include <Query.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "CliRun.h"
+#include "GbkLiteral.h"
+
+namespace idq {
+namespace {
+
+using test::Fields;
+using test::Gbk;
+using test::Lines;
+
+const TDivisionTable& BeijingTable() {
+  static const TDivisionTable table{Gbk("110000　北京市"), Gbk("110100　　市辖区"),
+                                    Gbk("110101　　　　东城区")};
+  return table;
+}
+
+test::TCliRun RunOnBeijing(const std::vector<std::string>& args, const std::string& input) {
+  return test::RunCliOn(args, input, BeijingTable());
+}
+
+// A file in the test's temporary folder, removed at the end of the test.
+class TTempFile {
+ public:
+  TTempFile(const std::string& name, const std::string& content)
+      : path_(std::filesystem::path(testing::TempDir()) / name) {
+    std::ofstream(path_, std::ios::binary) << content;
+  }
+  ~TTempFile() { std::filesystem::remove(path_); }
+  std::string Path() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+TEST(IdqueryCli, AnswersEveryLineInOrderWithoutItsCarriageReturn) {
+  test::TCliRun run = RunOnBeijing({}, "110101209901010017\r\n\n\r\n110101991301001");
+  EXPECT_EQ(run.status, kExitClean);
+  EXPECT_EQ(run.err, "");
+  std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0],
+            "110101209901010017\t\t\t成功\tgreen\t2099年01月01日\t男\t北京市\t(市辖区)东城区");
+  EXPECT_EQ(Fields(lines[1]).size(), 9u);
+  EXPECT_EQ(Fields(lines[1])[5], "年月日");  // the empty line is queried too
+  EXPECT_EQ(lines[2], lines[1]);
+  EXPECT_EQ(lines[3],
+            "110101991301001\t升为18位为:\t110101199913010018\t成功\tgreen\t1999年13月01日\t男\t"
+            "北京市\t(市辖区)东城区");
+  EXPECT_EQ(Fields(Lines(RunOnBeijing({}, "110101209901010018").out)[0])[4], "red");
+}
+
+TEST(IdqueryCli, GivesNothingForEmptyInput) {
+  EXPECT_EQ(RunOnBeijing({}, "").out, "");
+  EXPECT_EQ(RunOnBeijing({"--header"}, "").out,
+            "input\tupgrade_notice\tupgraded_number\tcheck_text\tcheck_color\tbirth_date\tsex\t"
+            "province\tlocality\n");
+}
+
+TEST(IdqueryCli, ReadsAndWritesGbkWhenAsked) {
+  test::TCliRun run = RunOnBeijing({"--encoding", "gbk"}, Gbk("输入身份证号码\n"));
+  EXPECT_EQ(run.status, kExitClean);
+  std::vector<std::string> fields = Fields(Lines(run.out)[0]);
+  EXPECT_EQ(fields[0], Gbk("输入身份证号码"));
+  EXPECT_EQ(fields[3], Gbk("失败"));
+  EXPECT_EQ(fields[5], Gbk("份证年号月码日"));
+}
+
+TEST(IdqueryCli, ConvertsUtf8AsTheWindowDoes) {
+  // A character GBK cannot hold becomes "?", and is no encoding problem; here it makes the
+  // text 15 bytes long, so it is upgraded.
+  test::TCliRun withEmoji = RunOnBeijing({}, "110101😀01010017\n");
+  test::TCliRun withQuestionMark = RunOnBeijing({}, "110101?01010017\n");
+  EXPECT_EQ(withEmoji.status, kExitClean);
+  std::vector<std::string> emojiFields = Fields(Lines(withEmoji.out)[0]);
+  std::vector<std::string> questionFields = Fields(Lines(withQuestionMark.out)[0]);
+  EXPECT_EQ(emojiFields[0], "110101😀01010017");
+  EXPECT_EQ(emojiFields[5], "19?0年10月10日");
+  emojiFields[0] = questionFields[0];
+  EXPECT_EQ(emojiFields, questionFields);
+}
+
+TEST(IdqueryCli, ReportsInvalidUtf8WithFileAndLineAndStillAnswersIt) {
+  TTempFile first("invalid-first.txt", "110101209901010017\n");
+  TTempFile second("invalid-second.txt", "1\n2\n\xff\xfe\n4");
+  test::TCliRun run = RunOnBeijing({first.Path(), second.Path()}, "");
+  EXPECT_EQ(run.status, kExitEncodingProblem);
+  EXPECT_EQ(Lines(run.out).size(), 5u);
+  EXPECT_EQ(Fields(Lines(run.out)[3])[0], "\xff\xfe");  // echoed as read
+  EXPECT_EQ(run.err, "idquery-cli: " + second.Path() +
+                         ":3: invalid UTF-8, answered with \"?\" in its place\n");
+
+  EXPECT_NE(RunOnBeijing({}, "ok\n\xc3\n").err.find("<stdin>:2:"), std::string::npos);
+}
+
+TEST(IdqueryCli, ReportsUnreadableFilesAndGoesOnWithTheNext) {
+  TTempFile good("good.txt", "110101209901010017\n");
+  std::string missing = (std::filesystem::path(testing::TempDir()) / "missing.txt").string();
+  std::string folder = testing::TempDir();
+  test::TCliRun run = RunOnBeijing({missing, folder, good.Path()}, "");
+  EXPECT_EQ(run.status, kExitFailure);
+  EXPECT_NE(run.err.find("cannot open " + missing + ": No such file or directory"),
+            std::string::npos);
+  EXPECT_NE(run.err.find("cannot read " + folder + ": Is a directory"), std::string::npos);
+  EXPECT_EQ(Lines(run.out).size(), 1u);
+}
+
+TEST(IdqueryCli, ReadsStandardInputWhereADashStandsAmongTheFiles) {
+  TTempFile first("dash-first.txt", "1\n");
+  TTempFile last("dash-last.txt", "3");
+  test::TCliRun run = RunOnBeijing({first.Path(), "-", last.Path()}, "2\n");
+  std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(Fields(lines[0])[0], "1");
+  EXPECT_EQ(Fields(lines[1])[0], "2");
+  EXPECT_EQ(Fields(lines[2])[0], "3");
+}
+
+TEST(IdqueryCli, AnswersALineLongerThanAReadBlock) {
+  std::string longLine = "110101209901010017" + std::string(300'000, '7');
+  test::TCliRun run = RunOnBeijing({}, "1\n" + longLine + "\n2\n");
+  std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(Fields(lines[1])[0], longLine);
+  EXPECT_EQ(Fields(lines[1])[8], "(市辖区)东城区");
+}
+
+TEST(IdqueryCli, EscapesTsvFieldsSoEveryAnswerStaysOneLine) {
+  std::vector<std::string> fields = Fields(Lines(RunOnBeijing({}, "a\tb\\c\rd\x01\n").out)[0]);
+  ASSERT_EQ(fields.size(), 9u);
+  EXPECT_EQ(fields[0], "a\\tb\\\\c\\rd\x01");
+  // In GBK a backslash can be the second byte of a character (乗 is 81 5C): that one stays.
+  std::vector<std::string> gbkFields =
+      Fields(Lines(RunOnBeijing({"--encoding", "gbk"}, "\x81\x5c\\\n").out)[0]);
+  EXPECT_EQ(gbkFields[0], "\x81\x5c\\\\");
+}
+
+TEST(IdqueryCli, QuotesCsvFieldsAsRfc4180Says) {
+  test::TCliRun run =
+      RunOnBeijing({"--format", "csv", "--header"}, "a,b\"c\td\n110101209901010017\n");
+  EXPECT_EQ(run.out,
+            "input,upgrade_notice,upgraded_number,check_text,check_color,birth_date,sex,province,"
+            "locality\r\n"
+            "\"a,b\"\"c\td\",,,失败,red,d年月日,女,,\r\n"
+            "110101209901010017,,,成功,green,2099年01月01日,男,北京市,(市辖区)东城区\r\n");
+}
+
+TEST(IdqueryCli, WritesJsonLinesWithEscapedStrings) {
+  test::TCliRun run = RunOnBeijing({"--format", "json"}, "q\"b\\c\x01\n110101991301001\n\xff\n");
+  std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].substr(0, 27), R"({"input":"q\"b\\c\u0001","u)");
+
+  nlohmann::json upgraded = nlohmann::json::parse(lines[1]);
+  EXPECT_EQ(upgraded, (nlohmann::json{{"input", "110101991301001"},
+                                      {"upgrade_notice", "升为18位为:"},
+                                      {"upgraded_number", "110101199913010018"},
+                                      {"check_passed", true},
+                                      {"check_text", "成功"},
+                                      {"birth_date", "1999年13月01日"},
+                                      {"sex", "男"},
+                                      {"province", "北京市"},
+                                      {"locality", "(市辖区)东城区"}}));
+  EXPECT_EQ(nlohmann::json::parse(lines[2])["input"], "\xEF\xBF\xBD");
+  EXPECT_EQ(run.status, kExitEncodingProblem);
+
+  // GBK input is UTF-8 in JSON.
+  test::TCliRun gbk =
+      RunOnBeijing({"--format", "json", "--encoding", "gbk"}, Gbk("输入身份证号码"));
+  EXPECT_EQ(nlohmann::json::parse(gbk.out)["birth_date"], "份证年号月码日");
+}
+
+TEST(IdqueryCli, GivesU_FFFDForResultBytesThatDoNotDecode) {
+  // The birth-date cut of bytes 13 and 14 ends on the lead byte of 中 (D6 D0): D6 pairs with the
+  // lead byte of 日 (C8 D5), whose trail byte D5 is then left alone before the end.
+  std::string gbkInput = "110101199001" + std::string("1\xD6\xD0") + "0";
+  std::string birthDate = QueryIdNumber(gbkInput, BeijingTable()).BirthDateText;
+  ASSERT_EQ(birthDate.back(), '\xD5');
+
+  test::TCliRun utf8 = RunOnBeijing({}, "1101011990011中0\n");
+  EXPECT_EQ(Fields(Lines(utf8.out)[0])[5], GbkToUtf8(birthDate));
+  EXPECT_NE(Fields(Lines(utf8.out)[0])[5].find("\xEF\xBF\xBD"), std::string::npos);
+  test::TCliRun gbk = RunOnBeijing({"--encoding", "gbk"}, gbkInput + "\n");
+  EXPECT_EQ(Fields(Lines(gbk.out)[0])[5], birthDate);
+}
+
+TEST(IdqueryCli, GivesTheSameOutputOnManyThreadsAsOnOne) {
+  std::string input;
+  for (int i = 0; i < 30'000; ++i) {
+    switch (i % 5) {
+      case 0:
+        input += "11010120990101" + std::to_string(1000 + i % 9000) + "\n";
+        break;
+      case 1:
+        input += "110101991301" + std::to_string(100 + i % 900) + "\r\n";
+        break;
+      case 2:
+        input += "\n";
+        break;
+      case 3:
+        input += i % 1000 == 3 ? "\xff\n" : "a,\"b\tc\\\n";
+        break;
+      default:
+        input += "输入身份证号码\n";
+    }
+  }
+  for (const char* format : {"tsv", "csv", "json"}) {
+    SCOPED_TRACE(format);
+    test::TCliRun one = RunOnBeijing({"--jobs", "1", "--format", format}, input);
+    test::TCliRun many = RunOnBeijing({"--jobs", "7", "--format", format}, input);
+    EXPECT_EQ(Lines(one.out).size(), 30'000u);
+    EXPECT_EQ(one.status, kExitEncodingProblem);
+    EXPECT_EQ(many.status, one.status);
+    EXPECT_EQ(many.err, one.err);
+    EXPECT_TRUE(many.out == one.out);
+  }
+}
+
+TEST(IdqueryCli, FailsLoudlyWhenTheOutputCannotBeWritten) {
+  std::istringstream in("110101209901010017\n");
+  std::ofstream full("/dev/full");
+  if (!full.is_open()) GTEST_SKIP() << "no /dev/full";
+  std::ostringstream err;
+  EXPECT_EQ(RunCli(std::vector<std::string>{}, in, full, err, BeijingTable()), kExitFailure);
+  EXPECT_EQ(err.str(), "idquery-cli: cannot write to standard output: No space left on device\n");
+}
+
+TEST(IdqueryCli, RejectsWrongUsage) {
+  const std::vector<std::vector<std::string>> wrongUsages = {{"--no-such-option"},
+                                                             {"--jobs", "0"},
+                                                             {"--encoding", "latin1"},
+                                                             {"--format", "xml"},
+                                                             {"--format", "json", "--header"},
+                                                             {"--table", "numbers.txt"}};
+  for (const auto& args : wrongUsages) {
+    SCOPED_TRACE(args[0] + " " + args.back());
+    test::TCliRun run = RunOnBeijing(args, "1\n");
+    EXPECT_EQ(run.status, kExitFailure);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err, "");
+  }
+}
+
+TEST(IdqueryCli, PrintsHelpAndVersion) {
+  test::TCliRun help = RunOnBeijing({"--help"}, "");
+  EXPECT_EQ(help.status, kExitClean);
+  EXPECT_NE(help.out.find("Usage: idquery-cli [OPTIONS] [FILE...]"), std::string::npos);
+  EXPECT_NE(help.out.find("--jobs"), std::string::npos);
+  test::TCliRun version = RunOnBeijing({"--version"}, "");
+  EXPECT_EQ(version.status, kExitClean);
+  EXPECT_EQ(version.out, "idquery-cli " IDQUERY_VERSION "\n");
+}
+
+}  // namespace
+}  // namespace idq
