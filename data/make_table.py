@@ -245,7 +245,8 @@ def separator_level(code, names):
     if code.endswith("00"):
         return 2
     city_districts = code[:4] + "01"
-    # A city's own 市辖区 row ends in 01 below a prefecture-level code (not a municipality's group).
+    # GB/T 2260 numbers a city's districts 02 to 20, after its 市辖区 row 01; a municipality's
+    # 市辖区 is a group row ending in 00, so its districts stay at the county level.
     if code != city_districts and names.get(city_districts) == "市辖区" and 2 <= int(code[4:]) <= 20:
         return 4
     return 3
