@@ -9,7 +9,7 @@ namespace {
 using test::Gbk;
 
 TDivisionTable BeijingTable() {
-  return {Gbk("110000　北京市"), Gbk("110100　　市辖区"), Gbk("110101　　　　东城区")};
+  return {Gbk("110000　北京市"), Gbk("110100　　市辖区"), Gbk("110101　　　东城区")};
 }
 
 TEST(QueryIdNumber, GivesEveryFieldOfTheRecord) {
