@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""End-to-end test of the real idquery binary on a private X server (Xvfb, no window manager):
+find the window by its caption, type a 15-character number into the edit box, press the query
+button, save a screenshot, check the result colours, close the window and check exit code 0.
+
+Usage: window_e2e.py IDQUERY ARTIFACT_DIR
+"""
+import ctypes
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xwd  # noqa: E402
+
+CAPTION = "身份证信息查询软件"
+WINDOW_LEFT, WINDOW_TOP, WINDOW_WIDTH, WINDOW_HEIGHT = 304, 154, 220, 166
+TIMEOUT = 20.0
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def start_xvfb():
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        number = pipe.readline().strip()  # blocks until the server is ready
+    if not number:
+        server.kill()
+        fail("Xvfb did not start")
+    return server, ":" + number
+
+
+def xdotool(env, *args):
+    return subprocess.run(["xdotool", *args], env=env, check=True, capture_output=True,
+                          text=True, timeout=TIMEOUT).stdout
+
+
+def screenshot(env):
+    dump = subprocess.run(["xwd", "-root", "-silent"], env=env, check=True, capture_output=True,
+                          timeout=TIMEOUT).stdout
+    return xwd.read_xwd(dump)
+
+
+def near(colour, wanted, tolerance=60):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, wanted))
+
+
+def has_colour(image, box, wanted):
+    """Whether the box (left, top, width, height, in window coordinates) holds the colour:
+    text is anti-aliased, so a few strong pixels are enough."""
+    left, top, width, height = box
+    hits = sum(near(image.pixel(WINDOW_LEFT + x, WINDOW_TOP + y), wanted)
+               for y in range(top, top + height) for x in range(left, left + width))
+    return hits >= 3
+
+
+def close_window(display, window):
+    """Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW)."""
+    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("client", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        fail("cannot open " + display)
+    event = Event()
+    event.client.type = 33  # ClientMessage
+    event.client.window = window
+    event.client.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+    event.client.format = 32
+    event.client.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(Event)]
+    x11.XSendEvent(connection, window, 0, 0, ctypes.byref(event))
+    x11.XFlush(connection)
+    x11.XCloseDisplay(connection)
+
+
+def main():
+    program, artifacts = sys.argv[1], sys.argv[2]
+    os.makedirs(artifacts, exist_ok=True)
+    server, display = start_xvfb()
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+    app = None
+    try:
+        app = subprocess.Popen([program], env=env)
+        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", CAPTION],
+                               env=env, capture_output=True, text=True, timeout=TIMEOUT)
+        if found.returncode != 0 or not found.stdout.split():
+            fail("no window with the caption " + CAPTION)
+        window = int(found.stdout.split()[0])
+        geometry = xdotool(env, "getwindowgeometry", str(window))
+        if "Position: %d,%d" % (WINDOW_LEFT, WINDOW_TOP) not in geometry or \
+                "Geometry: %dx%d" % (WINDOW_WIDTH, WINDOW_HEIGHT) not in geometry:
+            fail("window not at its designed place and size: " + geometry)
+
+        # No window manager: the edit box gets the keyboard by a click, not by activation.
+        xdotool(env, "mousemove", "--window", str(window), "70", "37", "click", "1")
+        xdotool(env, "key", "ctrl+a")
+        xdotool(env, "type", "110101991301001")
+        xdotool(env, "mousemove", "--window", str(window), "184", "37", "click", "1")
+
+        # Poll until the check result shows green and the personal data blue.
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            image = screenshot(env)
+            green = has_colour(image, (179, 4, 40, 16), (0, 128, 0))
+            blue = all(has_colour(image, box, (0, 0, 255))
+                       for box in ((50, 70, 30, 14), (73, 86, 100, 14), (82, 102, 50, 14),
+                                   (29, 118, 100, 14)))
+            if green and blue:
+                break
+            if time.monotonic() > deadline:
+                image.crop(WINDOW_LEFT, WINDOW_TOP, WINDOW_WIDTH, WINDOW_HEIGHT).save_png(
+                    os.path.join(artifacts, "window-failed.png"))
+                fail("results not shown (green %s, blue %s)" % (green, blue))
+        image.save_png(os.path.join(artifacts, "screen.png"))
+        image.crop(WINDOW_LEFT, WINDOW_TOP, WINDOW_WIDTH, WINDOW_HEIGHT).save_png(
+            os.path.join(artifacts, "window.png"))
+        if not has_colour(image, (3, 6, 70, 16), (0, 0, 0)):
+            fail("no upgrade notice in Label3")
+
+        close_window(display, window)
+        code = app.wait(timeout=TIMEOUT)
+        app = None
+        if code != 0:
+            fail("exit code %d after closing the window" % code)
+        print("window test passed; screenshot in " + os.path.join(artifacts, "window.png"))
+    finally:
+        if app is not None:
+            app.kill()
+            app.wait()
+        server.terminate()
+        server.wait()
+
+
+if __name__ == "__main__":
+    main()
