@@ -1,10 +1,12 @@
 // The code-page layer on arbitrary bytes, read both as GBK and as UTF-8.
 
 #include <CodePage.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,9 +14,10 @@
 
 namespace {
 
-// Well-formed UTF-8 as Unicode defines it: no overlong forms, no surrogates, nothing past
-// U+10FFFF.
-bool IsValidUtf8(std::string_view text) {
+// The code points of well-formed UTF-8 as Unicode defines it (no overlong forms, no surrogates,
+// nothing past U+10FFFF); none for anything else.
+std::optional<std::u32string> DecodeUtf8(std::string_view text) {
+  std::u32string codePoints;
   std::size_t i = 0;
   while (i < text.size()) {
     auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
@@ -35,17 +38,29 @@ bool IsValidUtf8(std::string_view text) {
       if (lead == 0xF0) low = 0x90;
       if (lead == 0xF4) high = 0x8F;
     } else {
-      return false;
+      return std::nullopt;
     }
-    if (i + length > text.size()) return false;
+    if (i + length > text.size()) return std::nullopt;
+    char32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k) {
       const unsigned char limitLow = k == 1 ? low : 0x80;
       const unsigned char limitHigh = k == 1 ? high : 0xBF;
-      if (byte(i + k) < limitLow || byte(i + k) > limitHigh) return false;
+      if (byte(i + k) < limitLow || byte(i + k) > limitHigh) return std::nullopt;
+      codePoint = (codePoint << 6) | (byte(i + k) & 0x3F);
     }
+    codePoints.push_back(codePoint);
     i += length;
   }
-  return true;
+  return codePoints;
+}
+
+bool IsValidUtf8(std::string_view text) { return DecodeUtf8(text).has_value(); }
+
+std::u16string ToUtf16(char32_t codePoint) {
+  if (codePoint < 0x10000) return std::u16string(1, static_cast<char16_t>(codePoint));
+  const char32_t offset = codePoint - 0x10000;
+  return {static_cast<char16_t>(0xD800 + (offset >> 10)),
+          static_cast<char16_t>(0xDC00 + (offset & 0x3FF))};
 }
 
 void CheckGbkInput(std::string_view bytes) {
@@ -80,18 +95,28 @@ void CheckGbkInput(std::string_view bytes) {
 void CheckUtf8Input(std::string_view bytes) {
   bool hadInvalidUtf8 = true;
   const std::string gbk = idq::Utf8ToGbk(bytes, &hadInvalidUtf8);
-  FUZZ_CHECK(hadInvalidUtf8 == !IsValidUtf8(bytes));
+  const std::optional<std::u32string> codePoints = DecodeUtf8(bytes);
+  FUZZ_CHECK(hadInvalidUtf8 == !codePoints.has_value());
 
   // The result is always valid GBK.
   FUZZ_CHECK(idq::GbkToUtf16(gbk).find(u'\uFFFD') == std::u16string::npos);
+  if (!codePoints) return;
 
-  // Text that GBK can hold (nothing was turned into "?") comes back as it was.
-  const auto questionMarks = [](std::string_view text) {
-    return std::count(text.begin(), text.end(), '?');
-  };
-  if (!hadInvalidUtf8 && questionMarks(gbk) == questionMarks(bytes)) {
-    FUZZ_CHECK(idq::GbkToUtf8(gbk) == bytes);
+  // Valid UTF-8 converts character by character: a character GBK holds comes back as it was, any
+  // other becomes "?". ICU's substitution leaves out default-ignorable code points (U+00AD,
+  // U+200B, U+FEFF, ...) instead of writing "?".
+  std::string characterByCharacter;
+  for (char32_t codePoint : *codePoints) {
+    const std::string character = idq::Utf16ToGbk(ToUtf16(codePoint));
+    if (character.empty()) {
+      FUZZ_CHECK(
+          u_hasBinaryProperty(static_cast<UChar32>(codePoint), UCHAR_DEFAULT_IGNORABLE_CODE_POINT));
+    } else if (character != "?") {
+      FUZZ_CHECK(idq::GbkToUtf16(character) == ToUtf16(codePoint));
+    }
+    characterByCharacter += character;
   }
+  FUZZ_CHECK(gbk == characterByCharacter);
 }
 
 }  // namespace
