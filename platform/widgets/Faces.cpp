@@ -89,14 +89,39 @@ MemoFace::MemoFace(QWidget* parent) : QPlainTextEdit(parent) {
   setAutoFillBackground(true);
 }
 
+void MemoFace::ShowLines(std::string_view gbkText) {
+  gbkText_ = gbkText;
+  linesShown_.reset();
+  FillDocument();
+}
+
 void MemoFace::resizeEvent(QResizeEvent* event) {
   QPlainTextEdit::resizeEvent(event);
   FitWholeLines();
+  FillDocument();
 }
 
 void MemoFace::changeEvent(QEvent* event) {
   QPlainTextEdit::changeEvent(event);
   if (event->type() == QEvent::FontChange) FitWholeLines();
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::EnabledChange) {
+    FillDocument();
+  }
+}
+
+void MemoFace::FillDocument() {
+  const std::size_t allLines =
+      static_cast<std::size_t>(std::count(gbkText_.begin(), gbkText_.end(), '\n'));
+  // Each line takes at least one line of the view; one more covers a partly visible last line.
+  const std::size_t fitting =
+      static_cast<std::size_t>(height() / std::max(1, fontMetrics().height())) + 1;
+  const std::size_t wanted = isEnabled() ? allLines : std::min(allLines, fitting);
+  if (linesShown_ == wanted) return;
+  std::size_t end = 0;
+  for (std::size_t line = 0; line < wanted; ++line) end = gbkText_.find('\n', end) + 1;
+  // The last line's '\n' would add an empty line of its own.
+  setPlainText(FromGbk(gbkText_.substr(0, end == 0 ? 0 : end - 1)));
+  linesShown_ = wanted;
 }
 
 void MemoFace::FitWholeLines() {

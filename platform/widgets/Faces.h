@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QString>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,10 +46,15 @@ class EditFace : public QLineEdit {
   bool hadFocus_ = false;
 };
 
-// Trims its view to whole lines, so that no line shows only in part at the bottom edge.
+// Trims its view to whole lines, so that no line shows only in part at the bottom edge. While
+// disabled it cannot scroll, so its document holds only the lines that fit: Qt's text document
+// costs milliseconds per thousand lines, and the division table has thousands.
 class MemoFace : public QPlainTextEdit {
  public:
   explicit MemoFace(QWidget* parent);
+
+  // `gbkText`: every line followed by '\n'; it must stay valid until the next call.
+  void ShowLines(std::string_view gbkText);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -56,6 +62,10 @@ class MemoFace : public QPlainTextEdit {
 
  private:
   void FitWholeLines();
+  void FillDocument();
+
+  std::string_view gbkText_;
+  std::optional<std::size_t> linesShown_;  // lines in the document; all of them when enabled
 };
 
 }  // namespace idq::faces

@@ -110,11 +110,6 @@ void TMemo::SetScrollBars(bool shown) {
   memo->setVerticalScrollBarPolicy(policy);
 }
 
-void TMemo::ShowLines() {
-  // The view gets the lines without the last line's '\n', which would add an empty one.
-  const std::string_view text = lines_.Text();
-  static_cast<QPlainTextEdit*>(Handle())->setPlainText(
-      faces::FromGbk(text.substr(0, text.empty() ? 0 : text.size() - 1)));
-}
+void TMemo::ShowLines() { static_cast<faces::MemoFace*>(Handle())->ShowLines(lines_.Text()); }
 
 }  // namespace idq

@@ -189,13 +189,17 @@ class FormTest : public QObject {
     QVERIFY(!memo->isEnabled());
     QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(memo->document()->blockCount(), 4622);
     QCOMPARE(memo->document()->firstBlock().text(),
              QString::fromStdString(idq::GbkToUtf8(table.Row(0))));
     // Whatever the font, exactly one line fits the view.
     const int lineHeight = memo->fontMetrics().height();
     QVERIFY(memo->viewport()->height() - 1 >= lineHeight);
     QVERIFY(memo->viewport()->height() - 1 < 2 * lineHeight);
+    // The view holds only the rows it can show until the box can scroll.
+    QVERIFY(memo->document()->blockCount() < 10);
+    memo->setEnabled(true);
+    QCOMPARE(memo->document()->blockCount(), 4622);
+    QCOMPARE(memo->document()->lastBlock().text(), QString());
   }
 
   void everyTextHasItsGlyphs() {
