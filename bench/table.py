@@ -1,0 +1,28 @@
+"""Prints the query benchmark's medians as a table: ns per query and the ratios between them."""
+
+import json
+import sys
+
+NAMES = {
+    "BM_QueryIdNumber": "QueryIdNumber",
+    "BM_StraightforwardRowByRow": "row-by-row std::string_view::find (a)",
+    "BM_MemchrFloor": "memchr floor over the bytes to scan (b)",
+}
+
+
+def main(path):
+    with open(path) as file:
+        report = json.load(file)
+    medians = {}
+    for run in report["benchmarks"]:
+        if run.get("aggregate_name") == "median":
+            medians[run["run_name"].split("/")[0]] = run["per_query"] * 1e9
+    query = medians["BM_QueryIdNumber"]
+    print(f"{'benchmark':42} {'ns/query':>10} {'vs QueryIdNumber':>17}")
+    for name, label in NAMES.items():
+        if name in medians:
+            print(f"{label:42} {medians[name]:10.1f} {medians[name] / query:16.2f}x")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
