@@ -17,4 +17,5 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
+IDQUERY_FUZZ=1 scripts/setup-deps.sh && scripts/fuzz.sh 60
 scripts/check-format.sh
