@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in build-bench and runs them, then prints the table of median figures.
+# Builds the benchmarks in build-bench and runs them: the query (its table of medians) and the
+# batch tool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DIDQUERY_BUILD_BENCH=ON \
   -DIDQUERY_BUILD_TESTS=OFF -DIDQUERY_BUILD_GUI=OFF >/dev/null
-cmake --build build-bench --target query_bench
+cmake --build build-bench --target query_bench idquery-cli
 
 results=build-bench/query_bench.json
 build-bench/bench/query_bench --benchmark_out="$results" --benchmark_out_format=json \
   --benchmark_report_aggregates_only=true
 echo
 python3 bench/table.py "$results"
+echo
+bench/batch.sh
 echo
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"

@@ -13,10 +13,10 @@ namespace {
 bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 bool IsGbkTrailByte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
 
-// Removes U+3000 as a character: the bytes A1 A1 count only where they form one GBK character.
-std::string RemoveIdeographicSpaces(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+// Appends the text without its U+3000, and without its blanks when asked. U+3000 counts as a
+// character: the bytes A1 A1 only where they form one GBK character, never the trail byte A1 of
+// one character and the lead byte A1 of the next.
+void AppendWithoutSpaces(std::string& out, std::string_view text, bool removeBlanks) {
   for (std::size_t i = 0; i < text.size();) {
     auto lead = static_cast<unsigned char>(text[i]);
     std::size_t width = 1;
@@ -24,12 +24,11 @@ std::string RemoveIdeographicSpaces(std::string_view text) {
         IsGbkTrailByte(static_cast<unsigned char>(text[i + 1]))) {
       width = 2;
     }
-    if (!(width == 2 && lead == 0xA1 && static_cast<unsigned char>(text[i + 1]) == 0xA1)) {
-      out.append(text.substr(i, width));
-    }
+    bool ideographicSpace =
+        width == 2 && lead == 0xA1 && static_cast<unsigned char>(text[i + 1]) == 0xA1;
+    if (!ideographicSpace && !(removeBlanks && lead == ' ')) out.append(text.substr(i, width));
     i += width;
   }
-  return out;
 }
 
 // The first row from row 0 that holds each key, all found in one pass over the joined rows.
@@ -85,21 +84,23 @@ TRegionRows FindRegionRows(std::string_view numberText, const TDivisionTable& ta
 std::string_view NameField(std::string_view row) { return CopyBytes(row, 7, row.size()); }
 
 std::string MakeProvinceText(const TDivisionTable& table, std::optional<std::size_t> row) {
-  if (!row) return {};
-  return RemoveIdeographicSpaces(LimitedName(table, *row, ProvinceNameLimit));
+  std::string text;
+  if (row) AppendWithoutSpaces(text, LimitedName(table, *row, ProvinceNameLimit), false);
+  return text;
 }
 
 std::string MakeLocalityText(const TDivisionTable& table, std::optional<std::size_t> prefectureRow,
                              std::optional<std::size_t> countyRow) {
+  // The removals work on the pieces one by one: neither parenthesis can be part of a two-byte
+  // character, so the characters of the pieces are those of the whole text.
   std::string text;
+  text.reserve(2 * LocalityNameLimit + 2);
   if (prefectureRow) {
     text.push_back('(');
-    text.append(LimitedName(table, *prefectureRow, LocalityNameLimit));
+    AppendWithoutSpaces(text, LimitedName(table, *prefectureRow, LocalityNameLimit), true);
     text.push_back(')');
   }
-  if (countyRow) text.append(LimitedName(table, *countyRow, LocalityNameLimit));
-  text = RemoveIdeographicSpaces(text);
-  std::erase(text, ' ');
+  if (countyRow) AppendWithoutSpaces(text, LimitedName(table, *countyRow, LocalityNameLimit), true);
   return text;
 }
 

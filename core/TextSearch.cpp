@@ -27,11 +27,12 @@ struct TFilter {
   std::array<std::size_t, 4> offset{};
 };
 
-// The candidates of one stretch of the text: bit b stands for offset base + b. An empty mask
-// means that no candidate is left.
+// The candidates of one stretch of the text, which starts at `base` and is `width` bytes long:
+// bit b stands for offset base + b. An empty mask means that no candidate is left.
 struct TCandidates {
   std::size_t base = 0;
   std::uint64_t mask = 0;
+  std::size_t width = 0;
 };
 
 std::size_t FarthestOffset(const TFilter& filter) {
@@ -52,7 +53,7 @@ TCandidates NextCandidatesPortable(std::string_view text, std::size_t from, cons
     const void* hit = std::memchr(text.data() + from, filter.one[0], text.size() - from);
     if (hit == nullptr) return {};
     std::size_t pos = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-    if (IsCandidate(text, pos, filter)) return {pos, 1};
+    if (IsCandidate(text, pos, filter)) return {pos, 1, 1};
     from = pos + 1;
   }
   return {};
@@ -73,7 +74,7 @@ TCandidates NextCandidatesSse2(std::string_view text, std::size_t from, const TF
        from += 16) {
     const __m128i all = _mm_and_si128(_mm_and_si128(slotMatches(from, 0), slotMatches(from, 1)),
                                       _mm_and_si128(slotMatches(from, 2), slotMatches(from, 3)));
-    if (auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(all))) return {from, mask};
+    if (auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(all))) return {from, mask, 16};
   }
   return NextCandidatesPortable(text, from, filter);
 }
@@ -95,23 +96,25 @@ __attribute__((target("avx2"))) __m256i SlotMatchesAvx2(const char* at, const TF
                          _mm256_cmpeq_epi8(loaded, bytes.other[slot]));
 }
 
-// The first two slots, one byte each, which rule out most offsets.
+// The first two slots, one byte each, which rule out most offsets: a zero byte where both
+// hold their byte. Exclusive or and minimum run on more execution ports than comparisons do.
 __attribute__((target("avx2"))) __m256i FirstSlotsAvx2(const char* at, const TFilter& filter,
                                                        const TVectorFilter& bytes) {
   const __m256i first =
-      _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), bytes.one[0]);
-  const __m256i second = _mm256_cmpeq_epi8(
+      _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), bytes.one[0]);
+  const __m256i second = _mm256_xor_si256(
       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + filter.offset[1])), bytes.one[1]);
-  return _mm256_and_si256(first, second);
+  return _mm256_or_si256(first, second);
 }
 
-// The 32 offsets from `at` on that pass slots 2 and 3 as well as `firstSlots`, one bit each.
+// The 32 offsets from `at` on that pass slots 2 and 3 as well as the first two, whose result
+// is `firstSlots`; one bit each.
 __attribute__((target("avx2"))) std::uint64_t LastSlotsAvx2(const char* at, __m256i firstSlots,
                                                             const TFilter& filter,
                                                             const TVectorFilter& bytes) {
-  const __m256i all =
-      _mm256_and_si256(firstSlots, _mm256_and_si256(SlotMatchesAvx2(at, filter, bytes, 2),
-                                                    SlotMatchesAvx2(at, filter, bytes, 3)));
+  const __m256i all = _mm256_and_si256(_mm256_cmpeq_epi8(firstSlots, _mm256_setzero_si256()),
+                                       _mm256_and_si256(SlotMatchesAvx2(at, filter, bytes, 2),
+                                                        SlotMatchesAvx2(at, filter, bytes, 3)));
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(all));
 }
 
@@ -124,24 +127,25 @@ __attribute__((target("avx2"))) TCandidates NextCandidatesAvx2(std::string_view 
     bytes.one[slot] = _mm256_set1_epi8(filter.one[slot]);
     bytes.other[slot] = _mm256_set1_epi8(filter.other[slot]);
   }
+  const std::size_t reach = FarthestOffset(filter);
   // Rounds of 128 bytes on the first two slots; the few rounds that pass them are checked on
   // all four.
-  for (const std::size_t reach = FarthestOffset(filter); from + reach + 128 <= text.size();
-       from += 128) {
+  for (; from + reach + 128 <= text.size(); from += 128) {
     const char* at = data + from;
     __m256i first[4];
     for (std::size_t block = 0; block < 4; ++block) {
       first[block] = FirstSlotsAvx2(at + 32 * block, filter, bytes);
     }
-    const __m256i any =
-        _mm256_or_si256(_mm256_or_si256(first[0], first[1]), _mm256_or_si256(first[2], first[3]));
-    if (_mm256_testz_si256(any, any)) continue;
+    const __m256i least =
+        _mm256_min_epu8(_mm256_min_epu8(first[0], first[1]), _mm256_min_epu8(first[2], first[3]));
+    const __m256i anyZero = _mm256_cmpeq_epi8(least, _mm256_setzero_si256());
+    if (_mm256_testz_si256(anyZero, anyZero)) continue;
     std::uint64_t low = LastSlotsAvx2(at, first[0], filter, bytes) |
                         LastSlotsAvx2(at + 32, first[1], filter, bytes) << 32;
-    if (low != 0) return {from, low};
+    if (low != 0) return {from, low, 64};
     std::uint64_t high = LastSlotsAvx2(at + 64, first[2], filter, bytes) |
                          LastSlotsAvx2(at + 96, first[3], filter, bytes) << 32;
-    if (high != 0) return {from + 64, high};
+    if (high != 0) return {from + 64, high, 64};
   }
   return NextCandidatesSse2(text, from, filter);
 }
@@ -162,17 +166,10 @@ TCandidates NextCandidates(std::string_view text, std::size_t from, const TFilte
 }
 #endif
 
-// Whether the key occurs at `pos`; most candidates differ in their first four bytes, which one
-// word comparison settles.
+// Whether the key occurs at `pos`. Keys are short, so an inline comparison beats a call.
 bool OccursAt(std::string_view text, std::size_t pos, std::string_view key) {
-  if (key.size() >= 4 && pos + 4 <= text.size()) {
-    std::uint32_t textWord;
-    std::uint32_t keyWord;
-    std::memcpy(&textWord, text.data() + pos, 4);
-    std::memcpy(&keyWord, key.data(), 4);
-    if (textWord != keyWord) return false;
-  }
-  return text.substr(pos, key.size()) == key;
+  return key.size() <= text.size() - pos &&
+         std::equal(key.begin(), key.end(), text.begin() + static_cast<std::ptrdiff_t>(pos));
 }
 
 using TKeySet = std::uint32_t;  // bit k stands for keys[k]
@@ -259,7 +256,9 @@ void FindInOnePass(std::string_view text, std::span<const std::string_view> keys
         if (group != 0) filter = FilterOf(keys, group);
       }
       candidates.mask &= candidates.mask - 1;
-      if (candidates.mask == 0) candidates = NextCandidates(text, pos + 1, filter);
+      if (candidates.mask == 0) {
+        candidates = NextCandidates(text, candidates.base + candidates.width, filter);
+      }
     }
   }
 }
