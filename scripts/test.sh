@@ -17,5 +17,6 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
+scripts/leakcheck.sh build
 IDQUERY_FUZZ=1 scripts/setup-deps.sh && scripts/fuzz.sh 60
 scripts/check-format.sh
