@@ -47,9 +47,30 @@ std::string RandomBytes(std::size_t size, unsigned seed) {
   return bytes;
 }
 
-std::filesystem::path TempPath(const std::string& name) {
-  return std::filesystem::path(testing::TempDir()) / ("hardening-" + name);
-}
+// Files of one test, removed when it ends; named after the test and the process, since the tests
+// run in parallel.
+class TScratchFiles {
+ public:
+  TScratchFiles() = default;
+  TScratchFiles(const TScratchFiles&) = delete;
+  TScratchFiles& operator=(const TScratchFiles&) = delete;
+  ~TScratchFiles() {
+    for (const auto& path : paths_) {
+      std::error_code ignored;
+      std::filesystem::permissions(path, std::filesystem::perms::owner_all, ignored);
+      std::filesystem::remove(path, ignored);
+    }
+  }
+  std::filesystem::path Path(const std::string& name) {
+    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    paths_.push_back(std::filesystem::path(testing::TempDir()) /
+                     ("hardening-" + std::to_string(getpid()) + "-" + test + "-" + name));
+    return paths_.back();
+  }
+
+ private:
+  std::vector<std::filesystem::path> paths_;
+};
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -66,8 +87,9 @@ void WriteFile(const std::filesystem::path& path, const std::string& content) {
 // on `stdoutPath` when one is given.
 test::TCliRun RunBinary(std::vector<std::string> args, const std::string& input,
                         const std::string& stdoutPath = "") {
-  const std::filesystem::path in = TempPath("stdin"), out = TempPath("stdout"),
-                              err = TempPath("stderr");
+  TScratchFiles scratch;
+  const std::filesystem::path in = scratch.Path("stdin"), out = scratch.Path("stdout"),
+                              err = scratch.Path("stderr");
   WriteFile(in, input);
   const std::string outPath = stdoutPath.empty() ? out.string() : stdoutPath;
 
@@ -167,10 +189,11 @@ TEST(CliProcess, QueriesNulBytesAsPartOfTheLine) {
 }
 
 TEST(CliProcess, ReportsEachBadInputAndAnswersEveryLineItRead) {
-  const std::filesystem::path good = TempPath("good.txt"), broken = TempPath("broken.txt");
+  TScratchFiles scratch;
+  const std::filesystem::path good = scratch.Path("good.txt"), broken = scratch.Path("broken.txt");
   WriteFile(good, "110101209901010017\n1");  // no final newline
   WriteFile(broken, "1\n\xff\xfe\n3\r\n");
-  const std::string missing = TempPath("missing.txt").string();
+  const std::string missing = scratch.Path("missing.txt").string();
   const std::string folder = testing::TempDir();
 
   test::TCliRun utf8 = RunBinary({broken.string(), "-", good.string()}, "stdin\n");
@@ -189,11 +212,11 @@ TEST(CliProcess, ReportsEachBadInputAndAnswersEveryLineItRead) {
 
 TEST(CliProcess, ReportsAFileWithoutReadPermission) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its mode";
-  const std::filesystem::path locked = TempPath("locked.txt");
+  TScratchFiles scratch;
+  const std::filesystem::path locked = scratch.Path("locked.txt");
   WriteFile(locked, "110101209901010017\n");
   std::filesystem::permissions(locked, std::filesystem::perms::none);
   test::TCliRun run = RunBinary({locked.string()}, "");
-  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
   EXPECT_EQ(run.status, kExitFailure);
   EXPECT_EQ(run.err, "idquery-cli: cannot open " + locked.string() + ": Permission denied\n");
 }
