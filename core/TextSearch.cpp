@@ -166,18 +166,23 @@ TCandidates NextCandidates(std::string_view text, std::size_t from, const TFilte
 }
 #endif
 
-// Whether the key occurs at `pos`. Keys are short, so an inline comparison beats a call.
+// Whether the key occurs at `pos`. Keys are a few bytes long: a plain loop beats a call to
+// memcmp.
 bool OccursAt(std::string_view text, std::size_t pos, std::string_view key) {
-  return key.size() <= text.size() - pos &&
-         std::equal(key.begin(), key.end(), text.begin() + static_cast<std::ptrdiff_t>(pos));
+  if (key.size() > text.size() - pos) return false;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    if (text[pos + i] != key[i]) return false;
+  }
+  return true;
 }
 
 using TKeySet = std::uint32_t;  // bit k stands for keys[k]
 constexpr std::size_t MaxKeysPerPass = 32;
 
 // The filter of a group of keys that share their first byte. Offset 0 goes first; next the
-// first offset where all keys agree, as the rarest pair is found without a second comparison;
-// then up to two more offsets that the keys allow one or two bytes at.
+// farthest offset where all keys agree (a single byte needs one comparison, and in a run of code
+// digits the later ones tell rows apart better); then up to two more offsets that the keys allow
+// one or two bytes at.
 TFilter FilterOf(std::span<const std::string_view> keys, TKeySet group) {
   std::string_view lead = keys[static_cast<std::size_t>(std::countr_zero(group))];
   TFilter filter;
@@ -202,7 +207,7 @@ TFilter FilterOf(std::span<const std::string_view> keys, TKeySet group) {
     if (!allowed) break;
   }
   std::size_t slot = 1;
-  for (std::size_t offset = 1; offset < reach; ++offset) {
+  for (std::size_t offset = reach - 1; offset >= 1; --offset) {
     if (one[offset] == other[offset]) {
       filter.offset[1] = offset;
       filter.one[1] = filter.other[1] = one[offset];
