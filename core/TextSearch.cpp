@@ -96,15 +96,14 @@ __attribute__((target("avx2"))) __m256i SlotMatchesAvx2(const char* at, const TF
                          _mm256_cmpeq_epi8(loaded, bytes.other[slot]));
 }
 
-// The first two slots, one byte each, which rule out most offsets: a zero byte where both
-// hold their byte. Exclusive or and minimum run on more execution ports than comparisons do.
+// The first two slots, one byte each, which rule out most offsets.
 __attribute__((target("avx2"))) __m256i FirstSlotsAvx2(const char* at, const TFilter& filter,
                                                        const TVectorFilter& bytes) {
   const __m256i first =
-      _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), bytes.one[0]);
-  const __m256i second = _mm256_xor_si256(
+      _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), bytes.one[0]);
+  const __m256i second = _mm256_cmpeq_epi8(
       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + filter.offset[1])), bytes.one[1]);
-  return _mm256_or_si256(first, second);
+  return _mm256_and_si256(first, second);
 }
 
 // The 32 offsets from `at` on that pass slots 2 and 3 as well as the first two, whose result
@@ -112,9 +111,9 @@ __attribute__((target("avx2"))) __m256i FirstSlotsAvx2(const char* at, const TFi
 __attribute__((target("avx2"))) std::uint64_t LastSlotsAvx2(const char* at, __m256i firstSlots,
                                                             const TFilter& filter,
                                                             const TVectorFilter& bytes) {
-  const __m256i all = _mm256_and_si256(_mm256_cmpeq_epi8(firstSlots, _mm256_setzero_si256()),
-                                       _mm256_and_si256(SlotMatchesAvx2(at, filter, bytes, 2),
-                                                        SlotMatchesAvx2(at, filter, bytes, 3)));
+  const __m256i all =
+      _mm256_and_si256(firstSlots, _mm256_and_si256(SlotMatchesAvx2(at, filter, bytes, 2),
+                                                    SlotMatchesAvx2(at, filter, bytes, 3)));
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(all));
 }
 
@@ -136,10 +135,9 @@ __attribute__((target("avx2"))) TCandidates NextCandidatesAvx2(std::string_view 
     for (std::size_t block = 0; block < 4; ++block) {
       first[block] = FirstSlotsAvx2(at + 32 * block, filter, bytes);
     }
-    const __m256i least =
-        _mm256_min_epu8(_mm256_min_epu8(first[0], first[1]), _mm256_min_epu8(first[2], first[3]));
-    const __m256i anyZero = _mm256_cmpeq_epi8(least, _mm256_setzero_si256());
-    if (_mm256_testz_si256(anyZero, anyZero)) continue;
+    const __m256i any =
+        _mm256_or_si256(_mm256_or_si256(first[0], first[1]), _mm256_or_si256(first[2], first[3]));
+    if (_mm256_testz_si256(any, any)) continue;
     std::uint64_t low = LastSlotsAvx2(at, first[0], filter, bytes) |
                         LastSlotsAvx2(at + 32, first[1], filter, bytes) << 32;
     if (low != 0) return {from, low, 64};
