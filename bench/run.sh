@@ -9,8 +9,9 @@ cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DIDQUERY_BUILD_BE
 cmake --build build-bench --target query_bench idquery-cli
 
 results=build-bench/query_bench.json
+# Repetitions of the three are interleaved, so that a busy spell of the machine weighs on all alike.
 build-bench/bench/query_bench --benchmark_out="$results" --benchmark_out_format=json \
-  --benchmark_report_aggregates_only=true
+  --benchmark_report_aggregates_only=true --benchmark_enable_random_interleaving=true
 echo
 python3 bench/table.py "$results"
 echo
