@@ -412,8 +412,9 @@ int RunCli(std::span<const std::string> args, std::istream& in, std::ostream& ou
         }
         int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
+          const int openError = errno;  // writing the lines before may change errno
           pipeline.Drain();
-          err << "idquery-cli: cannot open " << name << ": " << std::strerror(errno) << '\n';
+          err << "idquery-cli: cannot open " << name << ": " << std::strerror(openError) << '\n';
           failed = true;
           continue;
         }
