@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in build-bench and runs them: the query (its table of medians) and the
-# batch tool.
+# Builds the benchmarks in build-bench and runs them: the query (its table of medians), the
+# batch tool and the window's start-up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DIDQUERY_BUILD_BENCH=ON \
-  -DIDQUERY_BUILD_TESTS=OFF -DIDQUERY_BUILD_GUI=OFF >/dev/null
-cmake --build build-bench --target query_bench idquery-cli
+  -DIDQUERY_BUILD_TESTS=OFF -DIDQUERY_BUILD_GUI=ON >/dev/null
+cmake --build build-bench --target query_bench idquery-cli idquery bare_window
 
 results=build-bench/query_bench.json
 # Repetitions of the three are interleaved, so that a busy spell of the machine weighs on all alike.
@@ -16,5 +16,7 @@ echo
 python3 bench/table.py "$results"
 echo
 bench/batch.sh
+echo
+bench/window.sh
 echo
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"

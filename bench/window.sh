@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The window start-up benchmark: the window and a bare Qt window with one label (bench/BareWindow.cpp)
+# under one Xvfb, started in turn, each measured from just before it is spawned to the line
+# "first-paint-ms N" that it writes at the first paint of its top-level window (with
+# IDQUERY_REPORT_FIRST_PAINT=quit it then quits); peak memory is the process's maximum resident
+# size from wait4. Medians of RUNS runs (default 15) of each, after one warm-up run of each.
+# Expects build-bench to hold both programs (bench/run.sh builds them).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+exec python3 - build-bench/ui/idquery build-bench/bench/bare_window "${RUNS:-15}" <<'PYTHON'
+import os, statistics, subprocess, sys, time
+
+window, bare, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+
+# Xvfb writes its display number to the descriptor it is given once it accepts clients.
+readDisplay, writeDisplay = os.pipe()
+xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(writeDisplay), "-screen", "0", "1024x768x24",
+                         "-nolisten", "tcp"], pass_fds=[writeDisplay], stderr=subprocess.DEVNULL)
+os.close(writeDisplay)
+with os.fdopen(readDisplay) as displayPipe:
+    display = displayPipe.readline().strip()
+if not display:
+    sys.exit("Xvfb did not start")
+
+environment = dict(os.environ, DISPLAY=":" + display, QT_QPA_PLATFORM="xcb",
+                   IDQUERY_REPORT_FIRST_PAINT="quit")
+
+
+def measure(program):
+    """One start: (ms from spawn to the first-paint line, peak resident KB)."""
+    start = time.perf_counter_ns()
+    process = subprocess.Popen([program], env=environment, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE)
+    painted = None
+    for line in process.stderr:
+        if line.startswith(b"first-paint-ms "):
+            painted = time.perf_counter_ns()
+            break
+    process.stderr.read()
+    _, status, usage = os.wait4(process.pid, 0)
+    process.returncode = os.waitstatus_to_exitcode(status)
+    if painted is None or process.returncode != 0:
+        sys.exit(f"{program}: no first paint reported (exit status {process.returncode})")
+    return (painted - start) / 1e6, usage.ru_maxrss
+
+
+try:
+    measure(window), measure(bare)  # warm the page cache and fontconfig's
+    samples = {window: [], bare: []}
+    for _ in range(runs):  # interleaved, so that a busy spell weighs on both alike
+        for program in (window, bare):
+            samples[program].append(measure(program))
+finally:
+    xvfb.terminate()
+    xvfb.wait()
+
+medians = {program: (statistics.median(s[0] for s in runs_),
+                     statistics.median(s[1] for s in runs_) / 1024)
+           for program, runs_ in samples.items()}
+print(f"{'window start-up, median of ' + str(runs):34} {'first paint ms':>15} {'peak memory MB':>15}")
+for name, program in (("idquery", window), ("bare Qt window, one QLabel", bare)):
+    print(f"{name:34} {medians[program][0]:15.1f} {medians[program][1]:15.1f}")
+print(f"{'ratio (target <= 1.15)':34} {medians[window][0] / medians[bare][0]:15.2f} "
+      f"{medians[window][1] / medians[bare][1]:15.2f}")
+PYTHON
