@@ -1,5 +1,7 @@
 // The baseline of the window start-up benchmark: a bare Qt window with one label, started the way
-// the program starts its own, and reporting its first paint the same way.
+// the program starts its own, and reporting its first paint the same way. With the argument
+// "chinese" the label shows the window's Chinese design texts instead of a Latin word, which
+// shows what drawing Chinese alone costs.
 
 #include <time.h>
 #include <unistd.h>
@@ -61,7 +63,11 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QWidget window;
   window.resize(220, 166);
-  QLabel label(QStringLiteral("Label"), &window);
+  const bool chinese = argc > 1 && std::string_view(argv[1]) == "chinese";
+  QLabel label(chinese ? QString::fromUtf8("身份证信息查询软件 情况 校验情况: 输入身份证号码 查询 "
+                                           "户口所在地: 出生日期: 性别: 日期 城市 省份")
+                       : QStringLiteral("Label"),
+               &window);
   label.move(4, 8);
   if (const char* report = std::getenv("IDQUERY_REPORT_FIRST_PAINT")) {
     window.installEventFilter(new FirstPaintReporter(&window, std::string_view(report) == "quit"));

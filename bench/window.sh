@@ -3,7 +3,9 @@
 # under one Xvfb, started in turn, each measured from just before it is spawned to the line
 # "first-paint-ms N" that it writes at the first paint of its top-level window (with
 # IDQUERY_REPORT_FIRST_PAINT=quit it then quits); peak memory is the process's maximum resident
-# size from wait4. Medians of RUNS runs (default 15) of each, after one warm-up run of each.
+# size from wait4. Medians of RUNS runs (default 15) of each, after one warm-up run of each. The
+# bare window also runs with a Chinese label, for reference: the share of the gap that is the cost
+# of drawing Chinese at all.
 # Expects build-bench to hold both programs (bench/run.sh builds them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,10 +29,14 @@ environment = dict(os.environ, DISPLAY=":" + display, QT_QPA_PLATFORM="xcb",
                    IDQUERY_REPORT_FIRST_PAINT="quit")
 
 
-def measure(program):
+programs = {"idquery": [window], "bare Qt window, one QLabel": [bare],
+            "bare Qt window, Chinese QLabel": [bare, "chinese"]}
+
+
+def measure(command):
     """One start: (ms from spawn to the first-paint line, peak resident KB)."""
     start = time.perf_counter_ns()
-    process = subprocess.Popen([program], env=environment, stdout=subprocess.DEVNULL,
+    process = subprocess.Popen(command, env=environment, stdout=subprocess.DEVNULL,
                                stderr=subprocess.PIPE)
     painted = None
     for line in process.stderr:
@@ -41,26 +47,29 @@ def measure(program):
     _, status, usage = os.wait4(process.pid, 0)
     process.returncode = os.waitstatus_to_exitcode(status)
     if painted is None or process.returncode != 0:
-        sys.exit(f"{program}: no first paint reported (exit status {process.returncode})")
+        sys.exit(f"{command}: no first paint reported (exit status {process.returncode})")
     return (painted - start) / 1e6, usage.ru_maxrss
 
 
 try:
-    measure(window), measure(bare)  # warm the page cache and fontconfig's
-    samples = {window: [], bare: []}
-    for _ in range(runs):  # interleaved, so that a busy spell weighs on both alike
-        for program in (window, bare):
-            samples[program].append(measure(program))
+    for command in programs.values():  # warm the page cache and fontconfig's
+        measure(command)
+    samples = {name: [] for name in programs}
+    for _ in range(runs):  # interleaved, so that a busy spell weighs on all alike
+        for name, command in programs.items():
+            samples[name].append(measure(command))
 finally:
     xvfb.terminate()
     xvfb.wait()
 
-medians = {program: (statistics.median(s[0] for s in runs_),
-                     statistics.median(s[1] for s in runs_) / 1024)
-           for program, runs_ in samples.items()}
+medians = {name: (statistics.median(s[0] for s in runs_),
+                  statistics.median(s[1] for s in runs_) / 1024)
+           for name, runs_ in samples.items()}
 print(f"{'window start-up, median of ' + str(runs):34} {'first paint ms':>15} {'peak memory MB':>15}")
-for name, program in (("idquery", window), ("bare Qt window, one QLabel", bare)):
-    print(f"{name:34} {medians[program][0]:15.1f} {medians[program][1]:15.1f}")
-print(f"{'ratio (target <= 1.15)':34} {medians[window][0] / medians[bare][0]:15.2f} "
-      f"{medians[window][1] / medians[bare][1]:15.2f}")
+for name, (ms, mb) in medians.items():
+    print(f"{name:34} {ms:15.1f} {mb:15.1f}")
+for name, label in (("bare Qt window, one QLabel", "ratio to one QLabel (target 1.15)"),
+                    ("bare Qt window, Chinese QLabel", "ratio to the Chinese QLabel")):
+    print(f"{label:34} {medians['idquery'][0] / medians[name][0]:15.2f} "
+          f"{medians['idquery'][1] / medians[name][1]:15.2f}")
 PYTHON
