@@ -274,7 +274,11 @@ class TPipeline {
 
 // Feeds one input to the pipeline in blocks of whole lines. On a read error the complete lines
 // read so far are answered and the partial line after them is dropped; then TReadError.
-void FeedInput(TByteSource& source, std::string_view name, TPipeline& pipeline) {
+// A byte order mark that opens a UTF-8 input (as some editors write) is no part of its first line.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+void FeedInput(TByteSource& source, std::string_view name, TEncoding encoding,
+               TPipeline& pipeline) {
   std::string carry;
   bool first = true;
   for (bool atEnd = false; !atEnd;) {
@@ -307,6 +311,9 @@ void FeedInput(TByteSource& source, std::string_view name, TPipeline& pipeline) 
     if (!atEnd) {
       carry.assign(chunk->input, lastBreak + 1);
       chunk->input.resize(lastBreak + 1);
+    }
+    if (first && encoding == TEncoding::Utf8 && chunk->input.starts_with(kUtf8ByteOrderMark)) {
+      chunk->input.erase(0, kUtf8ByteOrderMark.size());
     }
     if (chunk->input.empty()) break;
     chunk->startsInput = first;
@@ -407,7 +414,7 @@ int RunCli(std::span<const std::string> args, std::istream& in, std::ostream& ou
       try {
         if (name == "-") {
           TStreamSource source(in);
-          FeedInput(source, kStdinName, pipeline);
+          FeedInput(source, kStdinName, settings.encoding, pipeline);
           continue;
         }
         int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
@@ -419,7 +426,7 @@ int RunCli(std::span<const std::string> args, std::istream& in, std::ostream& ou
           continue;
         }
         TFileSource source(fd);
-        FeedInput(source, name, pipeline);
+        FeedInput(source, name, settings.encoding, pipeline);
       } catch (const TReadError& error) {
         pipeline.Drain();
         err << "idquery-cli: cannot read " << (name == "-" ? kStdinName : name) << ": "

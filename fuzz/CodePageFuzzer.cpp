@@ -1,7 +1,6 @@
 // The code-page layer on arbitrary bytes, read both as GBK and as UTF-8.
 
 #include <CodePage.h>
-#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -103,17 +102,12 @@ void CheckUtf8Input(std::string_view bytes) {
   if (!codePoints) return;
 
   // Valid UTF-8 converts character by character: a character GBK holds comes back as it was, any
-  // other becomes "?". ICU's substitution leaves out default-ignorable code points (U+00AD,
-  // U+200B, U+FEFF, ...) instead of writing "?".
+  // other becomes "?", default-ignorable ones included.
   std::string characterByCharacter;
   for (char32_t codePoint : *codePoints) {
     const std::string character = idq::Utf16ToGbk(ToUtf16(codePoint));
-    if (character.empty()) {
-      FUZZ_CHECK(
-          u_hasBinaryProperty(static_cast<UChar32>(codePoint), UCHAR_DEFAULT_IGNORABLE_CODE_POINT));
-    } else if (character != "?") {
-      FUZZ_CHECK(idq::GbkToUtf16(character) == ToUtf16(codePoint));
-    }
+    FUZZ_CHECK(!character.empty());
+    if (character != "?") FUZZ_CHECK(idq::GbkToUtf16(character) == ToUtf16(codePoint));
     characterByCharacter += character;
   }
   FUZZ_CHECK(gbk == characterByCharacter);

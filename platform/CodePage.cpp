@@ -1,12 +1,24 @@
 #include "CodePage.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/ustring.h>
 
 #include <stdexcept>
 
 namespace idq {
 namespace {
+
+// ICU's own substitution callback drops default-ignorable characters (U+200B, U+FEFF, ...)
+// that GBK cannot hold; here every character GBK cannot hold becomes "?", so none vanishes from
+// a number unseen.
+void SubstituteEveryUnmappable(const void* /*context*/, UConverterFromUnicodeArgs* args,
+                               const UChar* /*units*/, int32_t /*length*/, UChar32 /*codePoint*/,
+                               UConverterCallbackReason reason, UErrorCode* status) {
+  if (reason > UCNV_IRREGULAR) return;
+  *status = U_ZERO_ERROR;
+  ucnv_cbFromUWriteSub(args, 0, status);
+}
 
 // ICU converters are not thread-safe, and opening one costs far more than a conversion: each
 // thread opens its own once.
@@ -19,6 +31,8 @@ class Converter936 {
       throw std::runtime_error(std::string("cannot open code page 936: ") + u_errorName(status));
     }
     ucnv_setSubstChars(converter_, "?", 1, &status);
+    ucnv_setFromUCallBack(converter_, SubstituteEveryUnmappable, nullptr, nullptr, nullptr,
+                          &status);
   }
   ~Converter936() { ucnv_close(converter_); }
   Converter936(const Converter936&) = delete;

@@ -87,6 +87,16 @@ TEST(IdqueryCli, ConvertsUtf8AsTheWindowDoes) {
   EXPECT_EQ(emojiFields, questionFields);
 }
 
+TEST(IdqueryCli, DropsTheByteOrderMarkThatOpensAUtf8Input) {
+  const std::string bom = "\xEF\xBB\xBF";
+  std::vector<std::string> lines =
+      Lines(RunOnBeijing({}, bom + "110101209901010017\n" + bom + "1\n").out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(Fields(lines[0])[0], "110101209901010017");
+  EXPECT_EQ(Fields(lines[0])[3], "成功");
+  EXPECT_EQ(Fields(lines[1])[0], bom + "1");  // elsewhere it is a character like any other
+}
+
 TEST(IdqueryCli, ReportsInvalidUtf8WithFileAndLineAndStillAnswersIt) {
   TTempFile first("invalid-first.txt", "110101209901010017\n");
   TTempFile second("invalid-second.txt", "1\n2\n\xff\xfe\n4");

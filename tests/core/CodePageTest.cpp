@@ -47,6 +47,8 @@ TEST(CodePage, UnmappableCharactersBecomeQuestionMarks) {
   EXPECT_EQ(Utf16UnitToGbk(0), "");
   EXPECT_EQ(Utf16UnitToGbk(char16_t{0xD800}), "?");  // lone surrogate
   EXPECT_EQ(Utf16ToGbk(u"a\uD55Cb"), "a?b");         // Hangul is not in GBK
+  // Default-ignorable characters are no exception: none may vanish from a number unseen.
+  EXPECT_EQ(Utf16ToGbk(u"1\u00AD2\u200B3\uFEFF"), "1?2?3?");
   bool invalid = false;
   EXPECT_EQ(Utf8ToGbk("\xE4\xB8\xAD", &invalid), "\xD6\xD0");  // 中
   EXPECT_FALSE(invalid);
