@@ -174,7 +174,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream err;
   const int status = RunCli(args, in, out, err, BuiltInDivisionTable());
 
-  const std::vector<std::string> inputLines = InputLines(text);
+  // A byte order mark that opens UTF-8 input is dropped before the lines are read.
+  constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+  const bool dropsMark = !gbk && text.starts_with(byteOrderMark);
+  const std::vector<std::string> inputLines =
+      InputLines(dropsMark ? text.substr(byteOrderMark.size()) : text);
   std::vector<std::string> outputLines = OutputLines(out.str());
   FUZZ_CHECK(outputLines.size() == inputLines.size() + (header ? 1 : 0));
   if (header) outputLines.erase(outputLines.begin());
