@@ -259,7 +259,9 @@ void FindInOnePass(std::string_view text, std::span<const std::string_view> keys
         if (group != 0) filter = FilterOf(keys, group);
       }
       candidates.mask &= candidates.mask - 1;
-      if (candidates.mask == 0) {
+      // Once the group is done, a search for the next candidates would only read on, often to
+      // the end of the text.
+      if (candidates.mask == 0 && group != 0) {
         candidates = NextCandidates(text, candidates.base + candidates.width, filter);
       }
     }
