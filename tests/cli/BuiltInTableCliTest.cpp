@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "CliRun.h"
+#include "TablePlaceCases.h"
 
 namespace idq {
 namespace {
@@ -27,32 +28,9 @@ TEST(IdqueryCliTable, WritesTheBuiltInTableInEitherEncoding) {
 }
 
 TEST(IdqueryCliTable, GivesThePlaceOfEveryEdgeCase) {
-  const struct {
-    const char* code;
-    const char* province;
-    const char* locality;
-  } cases[] = {
-      {"110103", "北京市", "(市辖区)崇文区"},
-      {"341302", "安徽省", "(宿州市)埇桥区"},
-      {"232701", "黑龙江省", "(大兴安岭地区)加格达奇区"},
-      {"469037", "海南省", "(省直辖县级行政单位)西沙群岛"},
-      {"220604", "吉林省", "(白山市)江源区"},
-      {"130682", "河北省", "(保定市)***市"},
-      {"530428", "云南省", "(玉溪市)元江哈尼族彝族傣族自治"},
-      {"452101", "广西壮族自治区", "(南宁地区)凭祥市"},
-      {"533521", "云南省", "(临沧市)临翔区"},
-      {"530902", "云南省", "(临沧市)临翔区"},
-      {"510283", "四川省", "(重庆市)合川市"},
-      {"500117", "重庆市", "(市辖区)合川区"},
-      {"888800", "", "Vostrel"},
-      {"888801", "", "(Vostrel)mablet"},
-      {"888802", "", "(Vostrel)qox"},
-      {"900004", "国外", "(国外)阿富汗"},
-      {"900156", "国外", "(保加利亚)中国"},
-      {"710101", "台湾省", ""},
-  };
+  const auto& cases = test::kTablePlaceCases;
   std::string input;
-  for (const auto& c : cases) input += std::string(c.code) + "199001010011\n";
+  for (const auto& c : cases) input += std::string(c.numberBegins) + "199001010011\n";
   for (const char* encoding : {"utf-8", "gbk"}) {
     test::TCliRun run =
         test::RunCliOn({"--jobs", "2", "--encoding", encoding}, input, BuiltInDivisionTable());
@@ -60,7 +38,7 @@ TEST(IdqueryCliTable, GivesThePlaceOfEveryEdgeCase) {
     std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), std::size(cases));
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      SCOPED_TRACE(std::string(cases[i].code) + " " + encoding);
+      SCOPED_TRACE(std::string(cases[i].numberBegins) + " " + encoding);
       std::vector<std::string> fields = Fields(lines[i]);
       ASSERT_EQ(fields.size(), 9u);
       EXPECT_EQ(fields[7], cases[i].province);

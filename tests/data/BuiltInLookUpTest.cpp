@@ -3,22 +3,20 @@
 #include <RegionLookup.h>
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "GbkLiteral.h"
+#include "TablePlaceCases.h"
 
 namespace idq {
 namespace {
 
 using test::Gbk;
 
-struct TPlaceCase {
-  const char* numberBegins;
-  const char* province;
-  const char* locality;
-};
+using test::TPlaceCase;
 
-void ExpectPlaces(std::initializer_list<TPlaceCase> cases) {
+void ExpectPlaces(std::span<const TPlaceCase> cases) {
   for (const TPlaceCase& c : cases) {
     // The rest of the number does not matter; the whole query must give the same texts.
     std::string number = Gbk(c.numberBegins) + "199001010017";
@@ -30,28 +28,11 @@ void ExpectPlaces(std::initializer_list<TPlaceCase> cases) {
   }
 }
 
-TEST(BuiltInLookUp, NamesThePlacesOfTheTablesOwnEdgeCases) {
-  ExpectPlaces({
-      {"110103", "北京市", "(市辖区)崇文区"},
-      {"341302", "安徽省", "(宿州市)埇桥区"},
-      {"232701", "黑龙江省", "(大兴安岭地区)加格达奇区"},
-      {"469037", "海南省", "(省直辖县级行政单位)西沙群岛"},
-      {"220604", "吉林省", "(白山市)江源区"},
-      {"130682", "河北省", "(保定市)***市"},
-      {"530428", "云南省", "(玉溪市)元江哈尼族彝族傣族自治"},
-      {"452101", "广西壮族自治区", "(南宁地区)凭祥市"},
-      {"533521", "云南省", "(临沧市)临翔区"},
-      {"530902", "云南省", "(临沧市)临翔区"},
-      {"510283", "四川省", "(重庆市)合川市"},
-      {"500117", "重庆市", "(市辖区)合川区"},
-      {"888800", "", "Vostrel"},
-      {"888801", "", "(Vostrel)mablet"},
-      {"888802", "", "(Vostrel)qox"},
-      {"900004", "国外", "(国外)阿富汗"},
-      {"900156", "国外", "(保加利亚)中国"},
-      {"710101", "台湾省", ""},
-  });
+void ExpectPlaces(std::initializer_list<TPlaceCase> cases) {
+  ExpectPlaces(std::span<const TPlaceCase>(cases.begin(), cases.size()));
 }
+
+TEST(BuiltInLookUp, NamesThePlacesOfTheTablesOwnEdgeCases) { ExpectPlaces(test::kTablePlaceCases); }
 
 TEST(BuiltInLookUp, NamesThePlacesOfTheLookUpRules) {
   ExpectPlaces({
