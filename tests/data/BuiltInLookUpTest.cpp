@@ -7,6 +7,7 @@
 #include <string>
 
 #include "GbkLiteral.h"
+#include "QueryCases.h"
 #include "TablePlaceCases.h"
 
 namespace idq {
@@ -68,34 +69,13 @@ TEST(BuiltInLookUp, KeysThatOnlyTheSignatureLineHoldsFindIt) {
 }
 
 TEST(BuiltInQuery, AnswersTheQueryCasesWithTheBuiltInPlaces) {
-  const struct {
-    const char* input;
-    const char* notice;
-    const char* upgraded;
-    bool passed;
-    const char* birthDate;
-    const char* sex;
-  } cases[] = {
-      {"110101209901010017", "", "", true, "2099年01月01日", "男"},
-      {"110101209901010018", "", "", false, "2099年01月01日", "男"},
-      {"110101209901010025", "", "", true, "2099年01月01日", "女"},
-      {"11010120990101005x", "", "", true, "2099年01月01日", "男"},
-      {"11010120990101005X", "", "", true, "2099年01月01日", "男"},
-      {"110101991301001", "升为18位为:", "110101199913010018", true, "1999年13月01日", "男"},
-      {"11010120990101001", "", "", false, "2099年01月01日", "男"},
-      {"1101012099010100179", "", "", true, "2099年01月01日", "男"},
-  };
-  for (const auto& c : cases) {
-    TQueryResult result = QueryIdNumber(c.input, BuiltInDivisionTable());
-    EXPECT_EQ(result.UpgradeNotice, Gbk(c.notice)) << c.input;
-    EXPECT_EQ(result.UpgradedNumber, c.upgraded) << c.input;
-    EXPECT_EQ(result.CheckPassed, c.passed) << c.input;
-    EXPECT_EQ(result.CheckText, Gbk(c.passed ? "成功" : "失败")) << c.input;
-    EXPECT_EQ(result.CheckColor, c.passed ? clGreen : clRed) << c.input;
-    EXPECT_EQ(result.BirthDateText, Gbk(c.birthDate)) << c.input;
-    EXPECT_EQ(result.SexText, Gbk(c.sex)) << c.input;
-    EXPECT_EQ(result.ProvinceText, Gbk("北京市")) << c.input;
-    EXPECT_EQ(result.LocalityText, Gbk("(市辖区)东城区")) << c.input;
+  for (const test::TQueryCase& c : test::kQueryCases) {
+    TQueryResult result = QueryIdNumber(Gbk(c.input), BuiltInDivisionTable());
+    test::ExpectRecordOf(c, result);
+    if (std::string_view(c.input).starts_with("110101")) {
+      EXPECT_EQ(result.ProvinceText, Gbk("北京市")) << c.input;
+      EXPECT_EQ(result.LocalityText, Gbk("(市辖区)东城区")) << c.input;
+    }
   }
 
   TQueryResult letters = QueryIdNumber("abcdefghijklmno", BuiltInDivisionTable());
