@@ -43,10 +43,13 @@ QFont ToQFont(const TFont& font) {
   return qfont;
 }
 
-void Dispatch(const TNotifyEvent& handler, TObject* sender) {
-  if (!handler) return;
+namespace {
+
+// Shows the exception being handled in the standard exception box; one that is no Exception
+// carries its what() text, one of no standard type an empty message. Call only from a handler.
+void ShowCurrentException() {
   try {
-    handler(sender);
+    throw;
   } catch (const Exception& exception) {
     Application->ShowException(exception);
   } catch (const std::exception& exception) {
@@ -56,15 +59,22 @@ void Dispatch(const TNotifyEvent& handler, TObject* sender) {
   }
 }
 
+}  // namespace
+
+void Dispatch(const TNotifyEvent& handler, TObject* sender) {
+  if (!handler) return;
+  try {
+    handler(sender);
+  } catch (...) {
+    ShowCurrentException();
+  }
+}
+
 bool ApplicationFace::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
-  } catch (const Exception& exception) {
-    Application->ShowException(exception);
-  } catch (const std::exception& exception) {
-    Application->ShowException(Exception(exception.what()));
   } catch (...) {
-    Application->ShowException(Exception(""));
+    ShowCurrentException();
   }
   return true;
 }
