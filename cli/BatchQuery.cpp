@@ -2,9 +2,6 @@
 
 #include <CodePage.h>
 #include <Query.h>
-#include <fcntl.h>
-#include <sched.h>
-#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -22,7 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "ConsoleText.h"
 #include "RecordWriter.h"
+#include "System.h"
 
 namespace idq {
 namespace {
@@ -41,21 +40,8 @@ struct TSettings {
   std::vector<std::string> files;
 };
 
-unsigned AvailableCores() {
-  cpu_set_t cpus;
-  if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) {
-    return static_cast<unsigned>(std::max(1, CPU_COUNT(&cpus)));
-  }
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
 // A failure that ends the run with status 2 after its message.
 struct TFatalError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// A read failure of one input; the run goes on with the next one.
-struct TReadError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
@@ -65,13 +51,6 @@ TFatalError WriteError() {
   if (errno != 0) message += std::string(": ") + std::strerror(errno);
   return TFatalError(message);
 }
-
-class TByteSource {
- public:
-  virtual ~TByteSource() = default;
-  // Reads up to `size` bytes; 0 at the end of the input. Throws TReadError.
-  virtual std::size_t Read(char* buffer, std::size_t size) = 0;
-};
 
 class TStreamSource final : public TByteSource {
  public:
@@ -84,25 +63,6 @@ class TStreamSource final : public TByteSource {
 
  private:
   std::istream& in_;
-};
-
-class TFileSource final : public TByteSource {
- public:
-  explicit TFileSource(int fd) : fd_(fd) {}
-  ~TFileSource() override { ::close(fd_); }
-  TFileSource(const TFileSource&) = delete;
-  TFileSource& operator=(const TFileSource&) = delete;
-
-  std::size_t Read(char* buffer, std::size_t size) override {
-    for (;;) {
-      ssize_t count = ::read(fd_, buffer, size);
-      if (count >= 0) return static_cast<std::size_t>(count);
-      if (errno != EINTR) throw TReadError(std::strerror(errno));
-    }
-  }
-
- private:
-  int fd_;
 };
 
 // Whole lines of one input, and their answers once a worker is done with them.
@@ -331,6 +291,8 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
       "check character result, birth date, sex and place of household registration.",
       "idquery-cli");
   app.set_version_flag("--version", std::string("idquery-cli ") + IDQUERY_VERSION);
+  // A file named /data/numbers.txt is a file on every system, not an option.
+  app.allow_windows_style_options(false);
 
   std::string encoding = "utf-8";
   std::string format = "tsv";
@@ -396,6 +358,11 @@ int RunCli(std::span<const std::string> args, std::istream& in, std::ostream& ou
   TSettings settings;
   if (std::optional<int> status = ParseSettings(args, settings, out, err)) return *status;
 
+  if (auto* console = dynamic_cast<TConsoleText*>(out.rdbuf())) {
+    console->SetEncoding(settings.format == TOutputFormat::Json ? TEncoding::Utf8
+                                                                : settings.encoding);
+  }
+
   bool failed = false;
   try {
     if (settings.printTable) {
@@ -417,16 +384,12 @@ int RunCli(std::span<const std::string> args, std::istream& in, std::ostream& ou
           FeedInput(source, kStdinName, settings.encoding, pipeline);
           continue;
         }
-        int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-          const int openError = errno;  // writing the lines before may change errno
-          pipeline.Drain();
-          err << "idquery-cli: cannot open " << name << ": " << std::strerror(openError) << '\n';
-          failed = true;
-          continue;
-        }
-        TFileSource source(fd);
-        FeedInput(source, name, settings.encoding, pipeline);
+        std::unique_ptr<TByteSource> source = OpenInputFile(name);
+        FeedInput(*source, name, settings.encoding, pipeline);
+      } catch (const TOpenError& error) {
+        pipeline.Drain();
+        err << "idquery-cli: cannot open " << name << ": " << error.what() << '\n';
+        failed = true;
       } catch (const TReadError& error) {
         pipeline.Drain();
         err << "idquery-cli: cannot read " << (name == "-" ? kStdinName : name) << ": "

@@ -13,14 +13,6 @@ constexpr std::array<std::string_view, 9> kFieldNames = {
     "input", "upgrade_notice", "upgraded_number", "check_text", "check_color", "birth_date",
     "sex",   "province",       "locality"};
 
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
-bool IsGbkTrailByte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
-
 // The UTF-8 of every GBK double-byte character, asked of the code-page layer once per process:
 // converting a text character by character through it is far cheaper than a conversion call
 // per field. Code page 936 is stateless, so this gives what converting the whole text gives; a

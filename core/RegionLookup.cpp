@@ -1,5 +1,7 @@
 #include "RegionLookup.h"
 
+#include <CodePage.h>
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -9,9 +11,6 @@
 
 namespace idq {
 namespace {
-
-bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
-bool IsGbkTrailByte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
 
 // Appends the text without its U+3000, and without its blanks when asked. U+3000 counts as a
 // character: the bytes A1 A1 only where they form one GBK character, never the trail byte A1 of

@@ -1,80 +1,92 @@
 #include "CodePage.h"
 
-#include <unicode/ucnv.h>
-#include <unicode/ucnv_cb.h>
-#include <unicode/ustring.h>
-
-#include <stdexcept>
+#include "CodePageBackend.h"
 
 namespace idq {
 namespace {
 
-// ICU's own substitution callback drops default-ignorable characters (U+200B, U+FEFF, ...)
-// that GBK cannot hold; here every character GBK cannot hold becomes "?", so none vanishes from
-// a number unseen.
-void SubstituteEveryUnmappable(const void* /*context*/, UConverterFromUnicodeArgs* args,
-                               const UChar* /*units*/, int32_t /*length*/, UChar32 /*codePoint*/,
-                               UConverterCallbackReason reason, UErrorCode* status) {
-  if (reason > UCNV_IRREGULAR) return;
-  *status = U_ZERO_ERROR;
-  ucnv_cbFromUWriteSub(args, 0, status);
-}
+constexpr char16_t kReplacementCharacter = u'\uFFFD';
 
-// ICU converters are not thread-safe, and opening one costs far more than a conversion: each
-// thread opens its own once.
-class Converter936 {
- public:
-  Converter936() {
-    UErrorCode status = U_ZERO_ERROR;
-    converter_ = ucnv_open("windows-936-2000", &status);
-    if (U_FAILURE(status)) {
-      throw std::runtime_error(std::string("cannot open code page 936: ") + u_errorName(status));
+bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// Length of the UTF-8 sequence that starts the text, and whether it is well-formed. An
+// ill-formed one is its maximal subpart: the longest start of a well-formed sequence, at least
+// one byte, as the Unicode Standard (chapter 3, U+FFFD substitution) recommends.
+std::size_t NextUtf8Sequence(std::string_view text, bool& wellFormed) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  wellFormed = true;
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;   // no overlong forms
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    wellFormed = false;
+    return 1;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= text.size() || static_cast<unsigned char>(text[i]) < low ||
+        static_cast<unsigned char>(text[i]) > high) {
+      wellFormed = false;
+      return i;
     }
-    ucnv_setSubstChars(converter_, "?", 1, &status);
-    ucnv_setFromUCallBack(converter_, SubstituteEveryUnmappable, nullptr, nullptr, nullptr,
-                          &status);
+    low = 0x80;
+    high = 0xBF;
   }
-  ~Converter936() { ucnv_close(converter_); }
-  Converter936(const Converter936&) = delete;
-  Converter936& operator=(const Converter936&) = delete;
-
-  UConverter* get() const { return converter_; }
-
- private:
-  UConverter* converter_ = nullptr;
-};
-
-UConverter* ThreadConverter() {
-  thread_local Converter936 converter;
-  return converter.get();
+  return length;
 }
 
-int32_t CheckedLength(std::size_t size) {
-  if (size > static_cast<std::size_t>(INT32_MAX / 2)) {
-    throw std::length_error("text too long for code page conversion");
+std::u16string Utf8ToUtf16(std::string_view utf8, bool* hadInvalidUtf8) {
+  std::u16string out;
+  out.reserve(utf8.size());
+  std::size_t runStart = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    bool wellFormed = true;
+    const std::size_t length = NextUtf8Sequence(utf8.substr(i), wellFormed);
+    if (wellFormed) {
+      i += length;
+      continue;
+    }
+    backend::AppendUtf8AsUtf16(utf8.substr(runStart, i - runStart), out);
+    out += kReplacementCharacter;
+    if (hadInvalidUtf8 != nullptr) *hadInvalidUtf8 = true;
+    i += length;
+    runStart = i;
   }
-  return static_cast<int32_t>(size);
-}
-
-bool IsAscii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
+  backend::AppendUtf8AsUtf16(utf8.substr(runStart), out);
+  return out;
 }
 
 }  // namespace
 
 std::u16string GbkToUtf16(std::string_view gbk) {
   std::u16string out;
-  if (gbk.empty()) return out;
-  // A GBK byte never gives more than one unit.
-  out.resize(gbk.size());
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t length = ucnv_toUChars(ThreadConverter(), out.data(), CheckedLength(out.size()),
-                                 gbk.data(), CheckedLength(gbk.size()), &status);
-  if (U_FAILURE(status)) throw std::runtime_error(u_errorName(status));
-  out.resize(static_cast<std::size_t>(length));
+  out.reserve(gbk.size());  // a GBK byte never gives more than one unit
+  std::size_t runStart = 0;
+  for (std::size_t i = 0; i < gbk.size();) {
+    if (!IsGbkLeadByte(static_cast<unsigned char>(gbk[i]))) {
+      ++i;
+    } else if (i + 1 < gbk.size() && IsGbkTrailByte(static_cast<unsigned char>(gbk[i + 1]))) {
+      i += 2;
+    } else {
+      // The byte after a lone lead byte starts a character of its own.
+      backend::AppendGbkAsUtf16(gbk.substr(runStart, i - runStart), out);
+      out += kReplacementCharacter;
+      runStart = ++i;
+    }
+  }
+  backend::AppendGbkAsUtf16(gbk.substr(runStart), out);
   return out;
 }
 
@@ -100,42 +112,54 @@ std::string Utf16UnitToGbk(char16_t unit) {
 
 std::string Utf16ToGbk(std::u16string_view utf16) {
   std::string out;
-  if (utf16.empty()) return out;
-  out.resize(utf16.size() * 2);
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t length = ucnv_fromUChars(ThreadConverter(), out.data(), CheckedLength(out.size()),
-                                   utf16.data(), CheckedLength(utf16.size()), &status);
-  if (U_FAILURE(status)) throw std::runtime_error(u_errorName(status));
-  out.resize(static_cast<std::size_t>(length));
+  out.reserve(utf16.size() * 2);
+  std::size_t runStart = 0;
+  for (std::size_t i = 0; i < utf16.size();) {
+    if (!IsSurrogate(utf16[i])) {
+      ++i;
+      continue;
+    }
+    // A character outside the BMP is one character GBK cannot hold, and so is a lone surrogate.
+    backend::AppendUtf16AsGbk(utf16.substr(runStart, i - runStart), out);
+    out += '?';
+    const bool pair =
+        IsHighSurrogate(utf16[i]) && i + 1 < utf16.size() && IsLowSurrogate(utf16[i + 1]);
+    i += pair ? 2 : 1;
+    runStart = i;
+  }
+  backend::AppendUtf16AsGbk(utf16.substr(runStart), out);
   return out;
 }
 
 std::string Utf8ToGbk(std::string_view utf8, bool* hadInvalidUtf8) {
   if (hadInvalidUtf8 != nullptr) *hadInvalidUtf8 = false;
   if (IsAscii(utf8)) return std::string(utf8);
-  std::u16string utf16(utf8.size(), u'\0');
-  int32_t length = 0;
-  int32_t substitutions = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  u_strFromUTF8WithSub(utf16.data(), CheckedLength(utf16.size()), &length, utf8.data(),
-                       CheckedLength(utf8.size()), 0xFFFD, &substitutions, &status);
-  if (U_FAILURE(status)) throw std::runtime_error(u_errorName(status));
-  utf16.resize(static_cast<std::size_t>(length));
-  if (hadInvalidUtf8 != nullptr) *hadInvalidUtf8 = substitutions > 0;
-  return Utf16ToGbk(utf16);
+  return Utf16ToGbk(Utf8ToUtf16(utf8, hadInvalidUtf8));
 }
 
 std::string GbkToUtf8(std::string_view gbk) {
   if (IsAscii(gbk)) return std::string(gbk);
-  std::u16string utf16 = GbkToUtf16(gbk);
-  // A BMP unit never takes more than three UTF-8 bytes.
-  std::string out(utf16.size() * 3, '\0');
-  int32_t length = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  u_strToUTF8WithSub(out.data(), CheckedLength(out.size()), &length, utf16.data(),
-                     CheckedLength(utf16.size()), 0xFFFD, nullptr, &status);
-  if (U_FAILURE(status)) throw std::runtime_error(u_errorName(status));
-  out.resize(static_cast<std::size_t>(length));
+  return Utf16ToUtf8(GbkToUtf16(gbk));
+}
+
+std::u16string Utf8ToUtf16(std::string_view utf8) { return Utf8ToUtf16(utf8, nullptr); }
+
+std::string Utf16ToUtf8(std::u16string_view utf16) {
+  std::string out;
+  out.reserve(utf16.size() * 3);
+  std::size_t runStart = 0;
+  for (std::size_t i = 0; i < utf16.size();) {
+    if (!IsSurrogate(utf16[i])) {
+      ++i;
+    } else if (IsHighSurrogate(utf16[i]) && i + 1 < utf16.size() && IsLowSurrogate(utf16[i + 1])) {
+      i += 2;
+    } else {
+      backend::AppendUtf16AsUtf8(utf16.substr(runStart, i - runStart), out);
+      out += "\xEF\xBF\xBD";  // U+FFFD for a lone surrogate
+      runStart = ++i;
+    }
+  }
+  backend::AppendUtf16AsUtf8(utf16.substr(runStart), out);
   return out;
 }
 

@@ -1,13 +1,28 @@
 #pragma once
 
-// Conversion between the program's GBK texts (code page 936) and UTF-16 / UTF-8, on ICU's
-// "windows-936-2000" table. Bytes that are not valid GBK (a lone lead byte, a lead byte before a
-// byte that cannot follow it) become U+FFFD; a character GBK cannot hold becomes "?".
+// Conversion between the program's GBK texts (code page 936) and UTF-16 / UTF-8, with the same
+// results on every system. Bytes that are not valid GBK (a lead byte not followed by a trail
+// byte) become U+FFFD and the byte after them is read anew; invalid UTF-8 becomes one U+FFFD per
+// maximal ill-formed subsequence; a character GBK cannot hold, one outside the BMP included,
+// becomes one "?".
 
 #include <string>
 #include <string_view>
 
 namespace idq {
+
+// The byte classes of code page 936: a lead byte followed by a trail byte is one character;
+// every other byte is a character of its own (0x80 is the euro sign, 0xFF a private-use one).
+constexpr bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+constexpr bool IsGbkTrailByte(unsigned char byte) {
+  return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
+}
+constexpr bool IsAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
 
 // The whole GBK text as UTF-16 units.
 std::u16string GbkToUtf16(std::string_view gbk);
@@ -24,5 +39,9 @@ std::string Utf16ToGbk(std::u16string_view utf16);
 std::string Utf8ToGbk(std::string_view utf8, bool* hadInvalidUtf8 = nullptr);
 
 std::string GbkToUtf8(std::string_view gbk);
+
+// UTF-8 to UTF-16 and back, for texts handed to and taken from the system.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
 
 }  // namespace idq

@@ -1,0 +1,39 @@
+#pragma once
+
+// What the batch tool asks of the system it runs on: its input files, as the system names and
+// reads them, and the cores it may use. One backend per system.
+
+#include <cstddef>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace idq {
+
+// A source of input bytes: a file, or standard input.
+class TByteSource {
+ public:
+  virtual ~TByteSource() = default;
+  // Reads up to `size` bytes; 0 at the end of the input. Throws TReadError.
+  virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+};
+
+// An input that cannot be opened, with its cause as the system words it; the run goes on with
+// the next input.
+struct TOpenError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// A read failure of one input, with its cause; the run goes on with the next input.
+struct TReadError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Opens the file `name` (UTF-8 on Windows, bytes elsewhere) for reading. A folder is reported as
+// "Is a directory" (by TReadError) on every system. Throws TOpenError or TReadError.
+std::unique_ptr<TByteSource> OpenInputFile(const std::string& name);
+
+// The cores this process may run on, at least 1.
+unsigned AvailableCores();
+
+}  // namespace idq

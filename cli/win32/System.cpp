@@ -1,0 +1,78 @@
+#include "System.h"
+
+#include <CodePage.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <string>
+#include <thread>
+
+namespace idq {
+namespace {
+
+// The system's own wording of an error, as UTF-8 without its final line break.
+std::string SystemMessage(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message;
+  if (length > 0) {
+    message = Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
+  }
+  LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
+    message.pop_back();
+  }
+  return message.empty() ? "error " + std::to_string(error) : message;
+}
+
+class TFileSource final : public TByteSource {
+ public:
+  explicit TFileSource(HANDLE file) : file_(file) {}
+  ~TFileSource() override { CloseHandle(file_); }
+  TFileSource(const TFileSource&) = delete;
+  TFileSource& operator=(const TFileSource&) = delete;
+
+  std::size_t Read(char* buffer, std::size_t size) override {
+    DWORD count = 0;
+    const auto asked = static_cast<DWORD>(std::min<std::size_t>(size, INT_MAX));
+    if (ReadFile(file_, buffer, asked, &count, nullptr)) return count;
+    const DWORD error = GetLastError();
+    if (error == ERROR_BROKEN_PIPE) return 0;  // the writing end of a pipe has closed
+    throw TReadError(SystemMessage(error));
+  }
+
+ private:
+  HANDLE file_;
+};
+
+}  // namespace
+
+std::unique_ptr<TByteSource> OpenInputFile(const std::string& name) {
+  const std::u16string wideName = Utf8ToUtf16(name);
+  const auto* path = reinterpret_cast<const wchar_t*>(wideName.c_str());
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file != INVALID_HANDLE_VALUE) return std::make_unique<TFileSource>(file);
+  const DWORD error = GetLastError();
+  // The system refuses to open a folder as "access denied"; name what it is, as elsewhere.
+  const DWORD attributes = GetFileAttributesW(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    throw TReadError("Is a directory");
+  }
+  throw TOpenError(SystemMessage(error));
+}
+
+unsigned AvailableCores() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+    return static_cast<unsigned>(std::popcount(static_cast<unsigned long long>(process)));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace idq
