@@ -20,6 +20,13 @@ packages=(
 if [[ "${IDQUERY_FUZZ:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)
 fi
+if [[ "${IDQUERY_WINDOWS:-0}" == 1 ]]; then
+  packages+=(
+    g++-mingw-w64-x86-64-posix  # the Windows build
+    googletest                  # GoogleTest's source, built for Windows
+    wine wine64                 # runs the Windows programs and tests
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

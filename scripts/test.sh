@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds idquery and runs every test: the full build, then the query core and the command-line
-# tool again under AddressSanitizer and UndefinedBehaviorSanitizer, with the window turned off to
-# show that they build without it.
+# Builds idquery and runs every test: the full build; the Windows build under wine; then the
+# query core and the command-line tool again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, with the window turned off to show that they build without it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +11,8 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+scripts/test-windows.sh
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DIDQUERY_SANITIZE=ON -DIDQUERY_BUILD_GUI=OFF

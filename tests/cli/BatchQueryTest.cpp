@@ -116,8 +116,8 @@ TEST(IdqueryCli, ReportsUnreadableFilesAndGoesOnWithTheNext) {
   std::string folder = testing::TempDir();
   test::TCliRun run = RunOnBeijing({missing, folder, good.Path()}, "");
   EXPECT_EQ(run.status, kExitFailure);
-  EXPECT_NE(run.err.find("cannot open " + missing + ": No such file or directory"),
-            std::string::npos);
+  // The cause is worded by the system; a folder is called one everywhere.
+  EXPECT_NE(run.err.find("cannot open " + missing + ": "), std::string::npos);
   EXPECT_NE(run.err.find("cannot read " + folder + ": Is a directory"), std::string::npos);
   EXPECT_EQ(Lines(run.out).size(), 1u);
 }

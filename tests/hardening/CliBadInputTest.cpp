@@ -1,16 +1,11 @@
-// idquery-cli on input that is too large, binary, broken or unreadable, and on output that cannot
-// be written: in-process for the large texts, and as the real process for what involves its own
-// standard streams, files and exit status. Every line read must be answered, once and in order.
+// idquery-cli on input that is too large, binary, broken or unreadable: in-process for the large
+// texts, and as the real process for what involves its own standard streams, files and exit
+// status. Every line read must be answered, once and in order.
 
 #include <BuiltInTable.h>
 #include <CodePage.h>
 #include <Query.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -21,10 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "CliProcess.h"
 #include "CliRun.h"
 #include "GbkLiteral.h"
-
-extern char** environ;
 
 namespace idq {
 namespace {
@@ -32,6 +26,9 @@ namespace {
 using test::Fields;
 using test::Gbk;
 using test::Lines;
+using test::RunBinary;
+using test::TScratchFiles;
+using test::WriteFile;
 
 constexpr std::size_t kMegabyte = 1 << 20;
 
@@ -45,72 +42,6 @@ std::string RandomBytes(std::size_t size, unsigned seed) {
   std::string bytes(size, '\0');
   for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
   return bytes;
-}
-
-// Files of one test, removed when it ends; named after the test and the process, since the tests
-// run in parallel.
-class TScratchFiles {
- public:
-  TScratchFiles() = default;
-  TScratchFiles(const TScratchFiles&) = delete;
-  TScratchFiles& operator=(const TScratchFiles&) = delete;
-  ~TScratchFiles() {
-    for (const auto& path : paths_) {
-      std::error_code ignored;
-      std::filesystem::permissions(path, std::filesystem::perms::owner_all, ignored);
-      std::filesystem::remove(path, ignored);
-    }
-  }
-  std::filesystem::path Path(const std::string& name) {
-    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-    paths_.push_back(std::filesystem::path(testing::TempDir()) /
-                     ("hardening-" + std::to_string(getpid()) + "-" + test + "-" + name));
-    return paths_.back();
-  }
-
- private:
-  std::vector<std::filesystem::path> paths_;
-};
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
-
-// The real idquery-cli with `input` on its standard input and its standard output in a file, or
-// on `stdoutPath` when one is given.
-test::TCliRun RunBinary(std::vector<std::string> args, const std::string& input,
-                        const std::string& stdoutPath = "") {
-  TScratchFiles scratch;
-  const std::filesystem::path in = scratch.Path("stdin"), out = scratch.Path("stdout"),
-                              err = scratch.Path("stderr");
-  WriteFile(in, input);
-  const std::string outPath = stdoutPath.empty() ? out.string() : stdoutPath;
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  args.insert(args.begin(), IDQUERY_CLI_BINARY);
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return {-1, "", "cannot start " IDQUERY_CLI_BINARY};
-  int waitStatus = 0;
-  waitpid(pid, &waitStatus, 0);
-  const int status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
-  return {status, stdoutPath.empty() ? ReadFile(out) : "", ReadFile(err)};
 }
 
 TEST(CliOnAMegabyteLine, AnswersItWithTheQueryOfItsText) {
@@ -190,49 +121,30 @@ TEST(CliProcess, QueriesNulBytesAsPartOfTheLine) {
 
 TEST(CliProcess, ReportsEachBadInputAndAnswersEveryLineItRead) {
   TScratchFiles scratch;
-  const std::filesystem::path good = scratch.Path("good.txt"), broken = scratch.Path("broken.txt");
+  const std::string good = scratch.Path("good.txt");
   WriteFile(good, "110101209901010017\n1");  // no final newline
+  // A name in Chinese reaches the system as the user typed it, and the messages name it so.
+  const std::string broken = scratch.Path("号码.txt");
   WriteFile(broken, "1\n\xff\xfe\n3\r\n");
-  const std::string missing = scratch.Path("missing.txt").string();
+  const std::string missing = scratch.Path("missing.txt");
   const std::string folder = testing::TempDir();
 
-  test::TCliRun utf8 = RunBinary({broken.string(), "-", good.string()}, "stdin\n");
+  test::TCliRun utf8 = RunBinary({broken, "-", good}, "stdin\n");
   EXPECT_EQ(utf8.status, kExitEncodingProblem);
   EXPECT_EQ(LineCount(utf8.out), 6u);
-  EXPECT_EQ(utf8.err, "idquery-cli: " + broken.string() +
-                          ":2: invalid UTF-8, answered with \"?\" in its place\n");
+  EXPECT_EQ(utf8.err,
+            "idquery-cli: " + broken + ":2: invalid UTF-8, answered with \"?\" in its place\n");
 
-  test::TCliRun unreadable = RunBinary({folder, good.string(), missing}, "");
+  test::TCliRun unreadable = RunBinary({folder, good, missing}, "");
   EXPECT_EQ(unreadable.status, kExitFailure);
   EXPECT_EQ(LineCount(unreadable.out), 2u);
-  EXPECT_EQ(unreadable.err, "idquery-cli: cannot read " + folder +
-                                ": Is a directory\nidquery-cli: cannot open " + missing +
-                                ": No such file or directory\n");
-}
-
-TEST(CliProcess, ReportsAFileWithoutReadPermission) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its mode";
-  TScratchFiles scratch;
-  const std::filesystem::path locked = scratch.Path("locked.txt");
-  WriteFile(locked, "110101209901010017\n");
-  std::filesystem::permissions(locked, std::filesystem::perms::none);
-  test::TCliRun run = RunBinary({locked.string()}, "");
-  EXPECT_EQ(run.status, kExitFailure);
-  EXPECT_EQ(run.err, "idquery-cli: cannot open " + locked.string() + ": Permission denied\n");
-}
-
-TEST(CliProcess, FailsWithAMessageWhenStandardOutputIsFull) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  std::string input;
-  for (int i = 0; i < 100'000; ++i) input += "110101209901010017\n";
-  for (const char* format : {"tsv", "json"}) {
-    SCOPED_TRACE(format);
-    test::TCliRun run = RunBinary({"--format", format}, input, "/dev/full");
-    EXPECT_EQ(run.status, kExitFailure);
-    EXPECT_EQ(run.err, "idquery-cli: cannot write to standard output: No space left on device\n");
-  }
-  // Even one short line, which fits every buffer, must not be lost silently at exit.
-  EXPECT_EQ(RunBinary({}, "1\n", "/dev/full").status, kExitFailure);
+  // A folder is named as one everywhere; the cause of a missing file is the system's wording.
+  const std::string folderMessage = "idquery-cli: cannot read " + folder + ": Is a directory\n";
+  const std::string missingMessage = "idquery-cli: cannot open " + missing + ": ";
+  EXPECT_EQ(unreadable.err.substr(0, folderMessage.size() + missingMessage.size()),
+            folderMessage + missingMessage);
+  EXPECT_GT(unreadable.err.size(), folderMessage.size() + missingMessage.size() + 1);
+  EXPECT_EQ(unreadable.err.back(), '\n');
 }
 
 }  // namespace

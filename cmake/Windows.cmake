@@ -1,0 +1,39 @@
+# The Windows build, cross-compiled with mingw-w64 and run under wine here.
+
+# Windows programs stand in the folder they are installed or unpacked to, not in a bin/ below it.
+set(CMAKE_INSTALL_BINDIR . CACHE PATH "")
+
+# Header-only libraries come from the build machine's own packages; only their headers are
+# staged for the cross build, since /usr/include as a whole would shadow the Windows headers.
+set(IDQUERY_STAGED ${CMAKE_BINARY_DIR}/staged)
+file(COPY /usr/include/CLI /usr/include/nlohmann DESTINATION ${IDQUERY_STAGED}/include)
+foreach(package CLI11 nlohmann_json)
+  if(package STREQUAL CLI11)
+    set(target CLI11::CLI11)
+  else()
+    set(target nlohmann_json::nlohmann_json)
+  endif()
+  file(WRITE ${IDQUERY_STAGED}/${package}/${package}Config.cmake
+    "if(NOT TARGET ${target})\n"
+    "  add_library(${target} INTERFACE IMPORTED)\n"
+    "  set_target_properties(${target} PROPERTIES\n"
+    "    INTERFACE_SYSTEM_INCLUDE_DIRECTORIES ${IDQUERY_STAGED}/include\n"
+    "    INTERFACE_INCLUDE_DIRECTORIES ${IDQUERY_STAGED}/include)\n"
+    "endif()\n")
+  set(${package}_DIR ${IDQUERY_STAGED}/${package} CACHE PATH "" FORCE)
+endforeach()
+
+# Programs of the build (the table generator, the tests) run under wine, in a prefix of the
+# build's own, made on first use.
+set(IDQUERY_WINEPREFIX ${CMAKE_BINARY_DIR}/wine)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                   WORLD_EXECUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+
+# GoogleTest from the source that Debian's googletest package ships.
+if(IDQUERY_BUILD_TESTS)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+endif()

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the Windows programs with mingw-w64 in build-windows and runs their tests under wine, in
+# a wine prefix of the build's own (build-windows/wine); compares idquery-cli.exe's output byte
+# for byte with the Linux build's (build/, whose idquery-cli is built when missing); packs the
+# portable archive.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+IDQUERY_WINDOWS=1 scripts/setup-deps.sh
+jobs=$(nproc)
+started=$SECONDS
+
+if [[ ! -f build/CMakeCache.txt ]]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build build -j "$jobs" --target idquery-cli
+
+cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DIDQUERY_BUILD_GUI=OFF \
+  -DIDQUERY_NATIVE_CLI="$PWD/build/cli/idquery-cli" >/dev/null
+
+export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES='mscoree=;mshtml='
+[[ -f $WINEPREFIX/system.reg ]] || scripts/wine-prefix.sh "$WINEPREFIX"
+# One wineserver for the whole run, with wine's background services up before the first test:
+# without them ready, ctest waits seconds per test for the pipes they hold.
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wine cmd /c exit 0 >/dev/null 2>&1
+
+cmake --build build-windows -j "$jobs"
+ctest --test-dir build-windows --output-on-failure -j "$jobs" --timeout 300
+(cd build-windows && cpack -G ZIP >/dev/null && echo "windows: $(ls ./*.zip)")
+echo "windows: built and tested in $((SECONDS - started)) s"
