@@ -25,6 +25,7 @@ if [[ "${IDQUERY_WINDOWS:-0}" == 1 ]]; then
     g++-mingw-w64-x86-64-posix  # the Windows build
     googletest                  # GoogleTest's source, built for Windows
     wine wine64                 # runs the Windows programs and tests
+    tmux                        # a terminal for the console test
   )
 fi
 
