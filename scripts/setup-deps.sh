@@ -16,6 +16,7 @@ packages=(
   dpkg-dev file         # cpack -G DEB with shlibdeps
   time                  # peak memory in the batch benchmark
   valgrind              # scripts/leakcheck.sh
+  clang-format          # scripts/check-format.sh; Debian 12's version, so formatting is judged alike
 )
 if [[ "${IDQUERY_FUZZ:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)
