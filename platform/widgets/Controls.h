@@ -1,7 +1,8 @@
 #pragma once
 
 // The window-component layer: small classes with the names of a classic form designer, each a
-// thin face over one Qt widget. Texts cross this layer as GBK; only its .cpp files see Qt.
+// thin face over one control of the platform's toolkit. Texts cross this layer as GBK. The build
+// picks one backend folder (qt/, win32/); only its files see the toolkit.
 
 #include <Graphics.h>
 
@@ -11,8 +12,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-class QWidget;
 
 namespace idq {
 
@@ -73,7 +72,7 @@ class TControl : public TObject {
   TControl& operator=(const TControl&) = delete;
   ~TControl() override;
 
-  // The control's name, also the Qt object name that tests and tools find it by.
+  // The control's name, which tests and tools find it by.
   void SetName(std::string_view name);
   // Left, top, width and height in pixels, relative to the parent's client area.
   void SetBounds(int left, int top, int width, int height);
@@ -86,15 +85,17 @@ class TControl : public TObject {
   void SetEnabled(bool enabled);
   bool Enabled() const;
 
-  // The Qt widget behind the control, for tests and for this layer.
-  QWidget* Handle() const { return handle_; }
+  // The toolkit's object behind the control; each backend defines it in its Native.h, for
+  // its own files and its tests.
+  struct Native;
+  Native& Handle() const { return *handle_; }
 
  protected:
-  // `handle` is already a child of the parent's widget (or a window, for a form).
-  explicit TControl(QWidget* handle) : handle_(handle) {}
+  // `handle` is already a child of the parent's native control (or a window, for a form).
+  explicit TControl(std::unique_ptr<Native>&& handle);
 
  private:
-  QWidget* handle_;
+  std::unique_ptr<Native> handle_;
 };
 
 // A control that can hold other controls and take part in the tab order.
@@ -114,7 +115,7 @@ class TWinControl : public TControl {
   int TabOrder() const { return tabOrder_; }
 
  protected:
-  explicit TWinControl(QWidget* handle) : TControl(handle) {}
+  explicit TWinControl(std::unique_ptr<Native>&& handle) : TControl(std::move(handle)) {}
   // Chains the focus order of the windowed children by their tab order, then theirs.
   void ApplyTabOrder();
 

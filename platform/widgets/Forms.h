@@ -9,8 +9,6 @@
 
 #include "Controls.h"
 
-class QApplication;
-
 namespace idq {
 
 // A top-level window with a sizeable frame, system menu, minimise and maximise buttons.
@@ -35,9 +33,10 @@ class TForm : public TWinControl {
 // escape an event handler in the standard exception box.
 class TApplication {
  public:
-  TApplication() = default;
+  TApplication();
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
+  ~TApplication();
 
   // Starts the platform; the program's own arguments are not handed to it. Also maps the design
   // font names "宋体" and "MS Sans Serif" to installed fonts that hold every Chinese glyph.
@@ -51,14 +50,16 @@ class TApplication {
     forms_.push_back(std::move(form));
   }
   // Shows the main form and dispatches messages until it is closed; then destroys the forms and
-  // shuts the platform down, while the Qt libraries' own statics still live.
+  // shuts the platform down, while the toolkit's own statics still live.
   void Run();
   // The standard exception box: the message and an OK button. Without a running platform the
   // message goes to standard error instead.
   void ShowException(const Exception& exception);
 
  private:
-  std::unique_ptr<QApplication> platform_;
+  // The toolkit's application object, defined by the backend; empty until Initialize.
+  struct Platform;
+  std::unique_ptr<Platform> platform_;
   std::vector<std::unique_ptr<TForm>> forms_;
 };
 

@@ -5,6 +5,7 @@
 #include <CodePage.h>
 #include <Query.h>
 #include <Unit1.h>
+#include <qt/Native.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,7 +29,7 @@ class WindowBadInputTest : public QObject {
 
   template <class TWidget>
   TWidget* Find(const char* name) const {
-    auto* widget = form_->Handle()->findChild<TWidget*>(QString::fromLatin1(name));
+    auto* widget = form_->Handle().widget->findChild<TWidget*>(QString::fromLatin1(name));
     if (!widget) qFatal("no control %s", name);
     return widget;
   }
@@ -37,7 +38,7 @@ class WindowBadInputTest : public QObject {
   void init() {
     form_ = std::make_unique<idq::TForm1>();
     form_->Show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_->Handle()));
+    QVERIFY(QTest::qWaitForWindowExposed(form_->Handle().widget));
   }
   void cleanup() { form_.reset(); }
 

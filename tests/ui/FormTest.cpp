@@ -5,6 +5,7 @@
 #include <CodePage.h>
 #include <Query.h>
 #include <Unit1.h>
+#include <qt/Native.h>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -24,6 +25,8 @@
 #include <QTimer>
 #include <memory>
 
+#include "DesignValues.h"
+
 namespace {
 
 using idq::TForm1;
@@ -42,7 +45,7 @@ class FormTest : public QObject {
  private:
   std::unique_ptr<TForm1> form_;
 
-  QWidget* Window() const { return form_->Handle(); }
+  QWidget* Window() const { return form_->Handle().widget; }
   template <class TWidget>
   TWidget* Find(const char* name) const {
     auto* widget = Window()->findChild<TWidget*>(QString::fromLatin1(name));
@@ -95,10 +98,10 @@ class FormTest : public QObject {
   void cleanup() { form_.reset(); }
 
   void windowHasItsDesignValues() {
-    QCOMPARE(Window()->windowTitle(), U("身份证信息查询软件"));
-    QCOMPARE(Window()->size(), QSize(220, 166));
-    QCOMPARE(Window()->pos(), QPoint(304, 154));
-    QCOMPARE(Window()->font().pixelSize(), 11);
+    QCOMPARE(Window()->windowTitle(), U(idq::design::kCaption));
+    QCOMPARE(Window()->size(), QSize(idq::design::kClientWidth, idq::design::kClientHeight));
+    QCOMPARE(Window()->pos(), QPoint(idq::design::kLeft, idq::design::kTop));
+    QCOMPARE(Window()->font().pixelSize(), idq::design::kFontHeight);
     QCOMPARE(Window()->palette().color(QPalette::Window),
              QApplication::palette().color(QPalette::Button));
     QVERIFY(!Window()->windowIcon().isNull());
@@ -111,23 +114,10 @@ class FormTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("fontHeight");
     QTest::addColumn<bool>("bold");
-    // Labels size themselves to their text, so only their top-left corner is a design value.
-    QTest::newRow("Label1") << "" << QRect(0, 34, -1, -1) << "" << 11 << false;
-    QTest::newRow("Label4") << "" << QRect(179, 4, -1, -1) << U("情况") << 16 << true;
-    QTest::newRow("Label7") << "" << QRect(106, 4, -1, -1) << U("校验情况:") << 16 << false;
-    QTest::newRow("Label3") << "" << QRect(4, 8, -1, -1) << "" << 13 << false;
-    QTest::newRow("Edit1") << "" << QRect(2, 27, 145, 21) << U("输入身份证号码") << 11 << false;
-    QTest::newRow("Button1") << "" << QRect(152, 25, 65, 25) << U("查询") << 11 << false;
-    QTest::newRow("GroupBox1") << "" << QRect(1, 50, 217, 89) << U("身份证信息") << 11 << false;
-    QTest::newRow("Label5") << "GroupBox1" << QRect(8, 53, -1, -1) << U("户口所在地:") << 13
-                            << false;
-    QTest::newRow("Label6") << "GroupBox1" << QRect(9, 37, -1, -1) << U("出生日期:") << 13 << false;
-    QTest::newRow("Label8") << "GroupBox1" << QRect(10, 21, -1, -1) << U("性别:") << 13 << false;
-    QTest::newRow("Label9") << "GroupBox1" << QRect(72, 37, -1, -1) << U("日期") << 13 << false;
-    QTest::newRow("Label10") << "GroupBox1" << QRect(49, 21, -1, -1) << U("性别") << 13 << false;
-    QTest::newRow("Label11") << "GroupBox1" << QRect(28, 69, -1, -1) << U("城市") << 13 << false;
-    QTest::newRow("Label2") << "GroupBox1" << QRect(81, 53, -1, -1) << U("省份") << 13 << false;
-    QTest::newRow("Memo1") << "" << QRect(3, 144, 213, 20) << QString() << 11 << false;
+    for (const idq::design::Control& c : idq::design::kControls) {
+      QTest::newRow(c.name) << U(c.parent) << QRect(c.left, c.top, c.width, c.height) << U(c.text)
+                            << c.fontHeight << c.bold;
+    }
   }
   void controlsHaveTheirDesignPlaceTextAndFont() {
     QFETCH(QString, parent);

@@ -1,37 +1,41 @@
-#include "Controls.h"
+#include <Controls.h>
 
 #include <QWidget>
 #include <algorithm>
 
 #include "Faces.h"
+#include "Native.h"
 
 namespace idq {
+
+TControl::TControl(std::unique_ptr<Native>&& handle) : handle_(std::move(handle)) {}
 
 // The widget itself belongs to its Qt parent, which deletes it with itself.
 TControl::~TControl() = default;
 
 void TControl::SetName(std::string_view name) {
-  handle_->setObjectName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  handle_->widget->setObjectName(
+      QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  handle_->setGeometry(left, top, width, height);
+  handle_->widget->setGeometry(left, top, width, height);
 }
 
-int TControl::Left() const { return handle_->x(); }
-int TControl::Top() const { return handle_->y(); }
-int TControl::Width() const { return handle_->width(); }
-int TControl::Height() const { return handle_->height(); }
+int TControl::Left() const { return handle_->widget->x(); }
+int TControl::Top() const { return handle_->widget->y(); }
+int TControl::Width() const { return handle_->widget->width(); }
+int TControl::Height() const { return handle_->widget->height(); }
 
 void TControl::SetFont(const TFont& font) {
-  handle_->setFont(faces::ToQFont(font));
-  QPalette palette = handle_->palette();
-  palette.setColor(handle_->foregroundRole(), faces::ToQColor(font.Color));
-  handle_->setPalette(palette);
+  handle_->widget->setFont(faces::ToQFont(font));
+  QPalette palette = handle_->widget->palette();
+  palette.setColor(handle_->widget->foregroundRole(), faces::ToQColor(font.Color));
+  handle_->widget->setPalette(palette);
 }
 
-void TControl::SetEnabled(bool enabled) { handle_->setEnabled(enabled); }
-bool TControl::Enabled() const { return handle_->isEnabled(); }
+void TControl::SetEnabled(bool enabled) { handle_->widget->setEnabled(enabled); }
+bool TControl::Enabled() const { return handle_->widget->isEnabled(); }
 
 void TWinControl::ApplyTabOrder() {
   std::vector<TWinControl*> ordered;
@@ -42,7 +46,7 @@ void TWinControl::ApplyTabOrder() {
     return a->TabOrder() < b->TabOrder();
   });
   for (std::size_t i = 1; i < ordered.size(); ++i) {
-    QWidget::setTabOrder(ordered[i - 1]->Handle(), ordered[i]->Handle());
+    QWidget::setTabOrder(ordered[i - 1]->Handle().widget, ordered[i]->Handle().widget);
   }
   for (TWinControl* windowed : ordered) windowed->ApplyTabOrder();
 }

@@ -1,6 +1,7 @@
 #include "Faces.h"
 
 #include <CodePage.h>
+#include <Forms.h>
 
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -9,8 +10,6 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
-
-#include "Forms.h"
 
 namespace idq::faces {
 

@@ -3,6 +3,8 @@
 // The Qt widgets behind the controls, and the conversions between this layer's GBK texts,
 // TColor and TFont and Qt's own types. Private to the window-component layer.
 
+#include <Controls.h>
+
 #include <QApplication>
 #include <QColor>
 #include <QFont>
@@ -12,8 +14,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "Controls.h"
 
 namespace idq::faces {
 

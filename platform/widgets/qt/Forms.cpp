@@ -1,4 +1,4 @@
-#include "Forms.h"
+#include <Forms.h>
 
 #include <QIcon>
 #include <QImage>
@@ -11,6 +11,7 @@
 
 #include "Faces.h"
 #include "FirstPaintReport.h"
+#include "Native.h"
 
 namespace idq {
 
@@ -34,37 +35,44 @@ void SubstituteDesignFonts() {
 
 }  // namespace
 
-TForm::TForm() : TWinControl(new QWidget) {}
+TForm::TForm() : TWinControl(faces::Wrap(new QWidget)) {}
 
-TForm::~TForm() { delete Handle(); }
+TForm::~TForm() { delete Handle().widget; }
 
 void TForm::SetCaption(std::string_view gbkCaption) {
-  Handle()->setWindowTitle(faces::FromGbk(gbkCaption));
+  Handle().widget->setWindowTitle(faces::FromGbk(gbkCaption));
 }
 
-std::string TForm::Caption() const { return faces::ToGbk(Handle()->windowTitle()); }
+std::string TForm::Caption() const { return faces::ToGbk(Handle().widget->windowTitle()); }
 
-void TForm::SetClientSize(int width, int height) { Handle()->resize(width, height); }
+void TForm::SetClientSize(int width, int height) { Handle().widget->resize(width, height); }
 
-void TForm::SetPosition(int left, int top) { Handle()->move(left, top); }
+void TForm::SetPosition(int left, int top) { Handle().widget->move(left, top); }
 
 void TForm::SetColor(TColor color) {
-  QPalette palette = Handle()->palette();
+  QPalette palette = Handle().widget->palette();
   palette.setColor(QPalette::Window, faces::ToQColor(color));
-  Handle()->setPalette(palette);
+  Handle().widget->setPalette(palette);
 }
 
 void TForm::SetFont(const TFont& font) { TControl::SetFont(font); }
 
 void TForm::Show() {
   ApplyTabOrder();
-  Handle()->show();
+  Handle().widget->show();
 }
+
+struct TApplication::Platform {
+  faces::ApplicationFace application{platformArgc, platformArgv};
+};
+
+TApplication::TApplication() = default;
+TApplication::~TApplication() = default;
 
 void TApplication::Initialize() {
   if (platform_) return;
   SubstituteDesignFonts();
-  platform_ = std::make_unique<faces::ApplicationFace>(platformArgc, platformArgv);
+  platform_ = std::make_unique<Platform>();
   // The icon resource is the program's, not this layer's: use it when the program carries one.
   // Decoded as PNG by the built-in reader: left to guess the format of a path without a suffix,
   // Qt would load and ask every image plugin first, for no gain at start-up.
@@ -76,7 +84,7 @@ void TApplication::Initialize() {
 
 void TApplication::Run() {
   if (!forms_.empty()) {
-    WatchFirstPaint(forms_.front()->Handle());
+    WatchFirstPaint(forms_.front()->Handle().widget);
     forms_.front()->Show();
     QApplication::exec();
   }

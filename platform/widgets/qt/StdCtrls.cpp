@@ -1,4 +1,4 @@
-#include "StdCtrls.h"
+#include <StdCtrls.h>
 
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "Faces.h"
+#include "Native.h"
 
 namespace idq {
 
@@ -31,15 +32,17 @@ QPushButton* NewButton(QWidget* parent) {
 
 }  // namespace
 
-TLabel::TLabel(TWinControl& parent) : TControl(NewLabel(parent.Handle())) { AdjustBounds(); }
+TLabel::TLabel(TWinControl& parent) : TControl(faces::Wrap(NewLabel(parent.Handle().widget))) {
+  AdjustBounds();
+}
 
 void TLabel::SetCaption(std::string_view gbkCaption) {
-  static_cast<QLabel*>(Handle())->setText(faces::FromGbk(gbkCaption));
+  static_cast<QLabel*>(Handle().widget)->setText(faces::FromGbk(gbkCaption));
   AdjustBounds();
 }
 
 std::string TLabel::Caption() const {
-  return faces::ToGbk(static_cast<const QLabel*>(Handle())->text());
+  return faces::ToGbk(static_cast<const QLabel*>(Handle().widget)->text());
 }
 
 void TLabel::SetFont(const TFont& font) {
@@ -48,41 +51,44 @@ void TLabel::SetFont(const TFont& font) {
 }
 
 void TLabel::SetFontColor(TColor color) {
-  QPalette palette = Handle()->palette();
+  QPalette palette = Handle().widget->palette();
   palette.setColor(QPalette::WindowText, faces::ToQColor(color));
-  Handle()->setPalette(palette);
+  Handle().widget->setPalette(palette);
 }
 
 void TLabel::AdjustBounds() {
-  const QString text = static_cast<const QLabel*>(Handle())->text();
-  const QFontMetrics metrics(Handle()->font());
-  Handle()->resize(metrics.horizontalAdvance(text.isEmpty() ? QStringLiteral(" ") : text),
-                   metrics.height());
+  const QString text = static_cast<const QLabel*>(Handle().widget)->text();
+  const QFontMetrics metrics(Handle().widget->font());
+  Handle().widget->resize(metrics.horizontalAdvance(text.isEmpty() ? QStringLiteral(" ") : text),
+                          metrics.height());
 }
 
-TEdit::TEdit(TWinControl& parent) : TWinControl(new faces::EditFace(parent.Handle())) {}
+TEdit::TEdit(TWinControl& parent)
+    : TWinControl(faces::Wrap(new faces::EditFace(parent.Handle().widget))) {}
 
 void TEdit::SetText(std::string_view gbkText) {
-  static_cast<QLineEdit*>(Handle())->setText(faces::FromGbk(gbkText));
+  static_cast<QLineEdit*>(Handle().widget)->setText(faces::FromGbk(gbkText));
 }
 
 std::string TEdit::Text() const {
-  return faces::ToGbk(static_cast<const QLineEdit*>(Handle())->text());
+  return faces::ToGbk(static_cast<const QLineEdit*>(Handle().widget)->text());
 }
 
-TButton::TButton(TWinControl& parent) : TWinControl(NewButton(parent.Handle())) {
-  QObject::connect(static_cast<QPushButton*>(Handle()), &QPushButton::clicked,
+TButton::TButton(TWinControl& parent)
+    : TWinControl(faces::Wrap(NewButton(parent.Handle().widget))) {
+  QObject::connect(static_cast<QPushButton*>(Handle().widget), &QPushButton::clicked,
                    [this] { faces::Dispatch(OnClick, this); });
 }
 
 void TButton::SetCaption(std::string_view gbkCaption) {
-  static_cast<QPushButton*>(Handle())->setText(faces::FromGbk(gbkCaption));
+  static_cast<QPushButton*>(Handle().widget)->setText(faces::FromGbk(gbkCaption));
 }
 
-TGroupBox::TGroupBox(TWinControl& parent) : TWinControl(new QGroupBox(parent.Handle())) {}
+TGroupBox::TGroupBox(TWinControl& parent)
+    : TWinControl(faces::Wrap(new QGroupBox(parent.Handle().widget))) {}
 
 void TGroupBox::SetCaption(std::string_view gbkCaption) {
-  static_cast<QGroupBox*>(Handle())->setTitle(faces::FromGbk(gbkCaption));
+  static_cast<QGroupBox*>(Handle().widget)->setTitle(faces::FromGbk(gbkCaption));
 }
 
 std::string_view TStrings::operator[](std::size_t index) const {
@@ -101,15 +107,18 @@ void TStrings::SetText(std::string_view gbkText) {
   memo_.ShowLines();
 }
 
-TMemo::TMemo(TWinControl& parent) : TWinControl(new faces::MemoFace(parent.Handle())) {}
+TMemo::TMemo(TWinControl& parent)
+    : TWinControl(faces::Wrap(new faces::MemoFace(parent.Handle().widget))) {}
 
 void TMemo::SetScrollBars(bool shown) {
-  auto* memo = static_cast<QPlainTextEdit*>(Handle());
+  auto* memo = static_cast<QPlainTextEdit*>(Handle().widget);
   const Qt::ScrollBarPolicy policy = shown ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
   memo->setHorizontalScrollBarPolicy(policy);
   memo->setVerticalScrollBarPolicy(policy);
 }
 
-void TMemo::ShowLines() { static_cast<faces::MemoFace*>(Handle())->ShowLines(lines_.Text()); }
+void TMemo::ShowLines() {
+  static_cast<faces::MemoFace*>(Handle().widget)->ShowLines(lines_.Text());
+}
 
 }  // namespace idq

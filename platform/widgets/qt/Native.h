@@ -1,0 +1,21 @@
+#pragma once
+
+// What the Qt backend keeps behind a control: its widget. For this backend and its tests.
+
+#include <Controls.h>
+
+#include <memory>
+
+class QWidget;
+
+struct idq::TControl::Native {
+  QWidget* widget;
+};
+
+namespace idq::faces {
+
+inline std::unique_ptr<TControl::Native> Wrap(QWidget* widget) {
+  return std::make_unique<TControl::Native>(TControl::Native{widget});
+}
+
+}  // namespace idq::faces
