@@ -1,14 +1,13 @@
 #include "Faces.h"
 
 #include <CodePage.h>
-#include <Forms.h>
+#include <Dispatch.h>
 
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QPalette>
 #include <QTextDocument>
 #include <algorithm>
-#include <exception>
 #include <limits>
 
 namespace idq::faces {
@@ -40,33 +39,6 @@ QFont ToQFont(const TFont& font) {
   qfont.setPixelSize(std::max(1, font.Height < 0 ? -font.Height : font.Height));
   qfont.setBold(font.Bold);
   return qfont;
-}
-
-namespace {
-
-// Shows the exception being handled in the standard exception box; one that is no Exception
-// carries its what() text, one of no standard type an empty message. Call only from a handler.
-void ShowCurrentException() {
-  try {
-    throw;
-  } catch (const Exception& exception) {
-    Application->ShowException(exception);
-  } catch (const std::exception& exception) {
-    Application->ShowException(Exception(exception.what()));
-  } catch (...) {
-    Application->ShowException(Exception(""));
-  }
-}
-
-}  // namespace
-
-void Dispatch(const TNotifyEvent& handler, TObject* sender) {
-  if (!handler) return;
-  try {
-    handler(sender);
-  } catch (...) {
-    ShowCurrentException();
-  }
 }
 
 bool ApplicationFace::notify(QObject* receiver, QEvent* event) {

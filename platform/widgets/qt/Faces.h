@@ -22,10 +22,6 @@ std::string ToGbk(const QString& text);
 QColor ToQColor(TColor color);
 QFont ToQFont(const TFont& font);
 
-// Runs an event handler; an exception it throws is shown in the standard exception box and does
-// not travel through Qt's frames.
-void Dispatch(const TNotifyEvent& handler, TObject* sender);
-
 // Catches what escapes any other event handler, for the same box.
 class ApplicationFace : public QApplication {
  public:
