@@ -1,0 +1,86 @@
+#include <Controls.h>
+
+#include <algorithm>
+
+#include "Faces.h"
+#include "Native.h"
+
+namespace idq {
+
+TControl::Native::~Native() {
+  if (ownsFont) DeleteObject(font);
+  if (ownsBackground) DeleteObject(background);
+}
+
+TControl::TControl(std::unique_ptr<Native>&& handle) : handle_(std::move(handle)) {
+  SetPropW(handle_->window, faces::kControlProperty, this);
+}
+
+// A child window goes with its parent, which destroys it with itself.
+TControl::~TControl() = default;
+
+void TControl::SetName(std::string_view name) {
+  const std::wstring wide(name.begin(), name.end());
+  SetPropW(handle_->window, faces::kNameProperty,
+           reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(AddAtomW(wide.c_str()))));
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  SetWindowPos(handle_->window, nullptr, faces::Scale(left), faces::Scale(top), faces::Scale(width),
+               faces::Scale(height), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+namespace {
+
+// The window's place relative to its parent's client area.
+RECT PlaceInParent(HWND window) {
+  RECT place{};
+  GetWindowRect(window, &place);
+  MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+}  // namespace
+
+int TControl::Left() const { return faces::Unscale(PlaceInParent(handle_->window).left); }
+int TControl::Top() const { return faces::Unscale(PlaceInParent(handle_->window).top); }
+int TControl::Width() const {
+  const RECT place = PlaceInParent(handle_->window);
+  return faces::Unscale(place.right - place.left);
+}
+int TControl::Height() const {
+  const RECT place = PlaceInParent(handle_->window);
+  return faces::Unscale(place.bottom - place.top);
+}
+
+void TControl::SetFont(const TFont& font) {
+  HFONT previous = handle_->ownsFont ? handle_->font : nullptr;
+  handle_->fontColor = font.Color;
+  handle_->ownsFont = true;
+  faces::ApplyFont(*this, faces::CreateDesignFont(font));
+  if (previous != nullptr) DeleteObject(previous);
+}
+
+void TControl::SetEnabled(bool enabled) { EnableWindow(handle_->window, enabled ? TRUE : FALSE); }
+bool TControl::Enabled() const { return IsWindowEnabled(handle_->window) != FALSE; }
+
+void TWinControl::ApplyTabOrder() {
+  std::vector<TWinControl*> ordered;
+  for (const auto& child : children_) {
+    if (auto* windowed = dynamic_cast<TWinControl*>(child.get())) ordered.push_back(windowed);
+  }
+  std::stable_sort(ordered.begin(), ordered.end(), [](const TWinControl* a, const TWinControl* b) {
+    return a->TabOrder() < b->TabOrder();
+  });
+  // The dialog keys follow the windows' z-order: the windowed controls go on top in their tab
+  // order, the labels below them, as a form designer paints them beneath.
+  HWND previous = HWND_TOP;
+  for (TWinControl* windowed : ordered) {
+    SetWindowPos(windowed->Handle().window, previous, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    previous = windowed->Handle().window;
+  }
+  for (TWinControl* windowed : ordered) windowed->ApplyTabOrder();
+}
+
+}  // namespace idq

@@ -1,0 +1,233 @@
+#include <Dispatch.h>
+#include <Forms.h>
+#include <StdCtrls.h>
+#include <commctrl.h>
+
+#include <string>
+
+#include "Faces.h"
+#include "Native.h"
+
+namespace idq {
+
+namespace {
+
+constexpr wchar_t kFormClass[] = L"idquery.TForm";
+constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+// Tab and the arrow keys descend into the controls of a group box only with this style.
+constexpr DWORD kFormExtendedStyle = WS_EX_CONTROLPARENT;
+
+HWND mainForm = nullptr;
+
+// The focused control when it is a push button: the dialog keys then treat it as the default
+// button, so Enter presses it, and only it.
+LRESULT DefaultButtonId() {
+  HWND focus = GetFocus();
+  if (focus == nullptr || dynamic_cast<TButton*>(faces::ControlOf(focus)) == nullptr) return 0;
+  return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
+}
+
+// Gives the focus back to the control that had it when the form was last deactivated; on the
+// first activation, to the first control of the tab order, with its text selected.
+void RestoreFocus(HWND form) {
+  auto previous = static_cast<HWND>(GetPropW(form, L"idquery.Focus"));
+  if (previous != nullptr && IsWindow(previous) && IsChild(form, previous)) {
+    SetFocus(previous);
+    return;
+  }
+  HWND first = GetNextDlgTabItem(form, nullptr, FALSE);
+  if (first == nullptr) return;
+  if (SendMessageW(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
+    SendMessageW(first, EM_SETSEL, 0, -1);
+  }
+  SetFocus(first);
+}
+
+LRESULT HandleFormMessage(HWND form, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ERASEBKGND: {
+      const TControl* control = faces::ControlOf(form);
+      if (control == nullptr) break;
+      RECT client{};
+      GetClientRect(form, &client);
+      FillRect(reinterpret_cast<HDC>(wParam), &client, control->Handle().background);
+      return 1;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      return faces::ControlColors(form, message, reinterpret_cast<HDC>(wParam),
+                                  reinterpret_cast<HWND>(lParam));
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
+        if (auto* button =
+                dynamic_cast<TButton*>(faces::ControlOf(reinterpret_cast<HWND>(lParam)))) {
+          faces::Dispatch(button->OnClick, button);
+          return 0;
+        }
+      }
+      break;
+    case DM_GETDEFID:
+      return DefaultButtonId();
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        SetPropW(form, L"idquery.Focus", GetFocus());
+      } else {
+        RestoreFocus(form);
+      }
+      return 0;
+    case WM_SETFOCUS:
+      RestoreFocus(form);
+      return 0;
+    case WM_DESTROY:
+      RemovePropW(form, L"idquery.Focus");
+      if (form == mainForm) {
+        mainForm = nullptr;
+        PostQuitMessage(0);
+      }
+      return 0;
+    case WM_NCDESTROY:
+      if (TControl* control = faces::ControlOf(form)) control->Handle().window = nullptr;
+      RemovePropW(form, faces::kControlProperty);
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(form, message, wParam, lParam);
+}
+
+LRESULT CALLBACK FormProcedure(HWND form, UINT message, WPARAM wParam, LPARAM lParam) {
+  // An exception must not unwind through the system's frames: it is shown here, and the
+  // message counts as handled.
+  try {
+    return HandleFormMessage(form, message, wParam, lParam);
+  } catch (...) {
+    faces::ShowCurrentException();
+  }
+  return 0;
+}
+
+// Once per process, by the first form or by Initialize.
+void RegisterFormClass() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  // The icon resource is the program's, not this layer's: use it when the program carries one.
+  auto icon = static_cast<HICON>(
+      LoadImageW(instance, L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+  auto smallIcon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
+                                                 GetSystemMetrics(SM_CXSMICON),
+                                                 GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = FormProcedure;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = icon != nullptr ? icon : LoadIconW(nullptr, IDI_APPLICATION);
+  windowClass.hIconSm = smallIcon;
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.lpszClassName = kFormClass;
+  RegisterClassExW(&windowClass);
+}
+
+std::unique_ptr<TControl::Native> NewForm() {
+  RegisterFormClass();
+  auto native = std::make_unique<TControl::Native>();
+  native->window = CreateWindowExW(kFormExtendedStyle, kFormClass, L"", kFormStyle, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+  if (native->window == nullptr) throw Exception("CreateWindowEx failed");
+  native->background = GetSysColorBrush(COLOR_BTNFACE);
+  return native;
+}
+
+// The program's default title: its file name without the extension.
+std::wstring ProgramTitle() {
+  std::wstring path(MAX_PATH, L'\0');
+  path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+  std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
+  const std::size_t dot = name.rfind(L'.');
+  return dot == std::wstring::npos ? name : name.substr(0, dot);
+}
+
+}  // namespace
+
+TForm::TForm() : TWinControl(NewForm()) {}
+
+TForm::~TForm() {
+  if (Handle().window != nullptr) DestroyWindow(Handle().window);
+}
+
+void TForm::SetCaption(std::string_view gbkCaption) {
+  SetWindowTextW(Handle().window, faces::FromGbk(gbkCaption).c_str());
+}
+
+std::string TForm::Caption() const { return faces::ToGbk(faces::WindowText(Handle().window)); }
+
+void TForm::SetClientSize(int width, int height) {
+  RECT outer{0, 0, faces::Scale(width), faces::Scale(height)};
+  AdjustWindowRectEx(&outer, kFormStyle, FALSE, kFormExtendedStyle);
+  SetWindowPos(Handle().window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::SetPosition(int left, int top) {
+  SetWindowPos(Handle().window, nullptr, faces::Scale(left), faces::Scale(top), 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::SetColor(TColor color) {
+  Native& native = Handle();
+  if (native.ownsBackground) DeleteObject(native.background);
+  native.color = color;
+  native.ownsBackground = (color >> 24) != 0xFF;
+  native.background = native.ownsBackground ? CreateSolidBrush(faces::ToColorRef(color))
+                                            : GetSysColorBrush(static_cast<int>(color & 0xFF));
+  InvalidateRect(native.window, nullptr, TRUE);
+}
+
+void TForm::SetFont(const TFont& font) { TControl::SetFont(font); }
+
+void TForm::Show() {
+  ApplyTabOrder();
+  ShowWindow(Handle().window, SW_SHOWNORMAL);
+  UpdateWindow(Handle().window);
+}
+
+struct TApplication::Platform {};
+
+TApplication::TApplication() = default;
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize() {
+  if (platform_) return;
+  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  RegisterFormClass();
+  platform_ = std::make_unique<Platform>();
+}
+
+void TApplication::Run() {
+  if (!forms_.empty()) {
+    mainForm = forms_.front()->Handle().window;
+    forms_.front()->Show();
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+      // The dialog keys: Tab and the arrows between controls, Space and Enter on a button.
+      if (mainForm != nullptr && IsDialogMessageW(mainForm, &message)) continue;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  forms_.clear();
+  platform_.reset();
+}
+
+void TApplication::ShowException(const Exception& exception) {
+  HWND owner = GetActiveWindow();
+  MessageBoxW(owner, faces::FromGbk(exception.Message()).c_str(), ProgramTitle().c_str(),
+              MB_OK | MB_ICONERROR | (owner == nullptr ? MB_TASKMODAL : 0));
+}
+
+TApplication* const Application = new TApplication;
+
+}  // namespace idq

@@ -1,0 +1,138 @@
+#include <Dispatch.h>
+#include <StdCtrls.h>
+#include <commctrl.h>
+
+#include "Faces.h"
+#include "Native.h"
+
+namespace idq {
+
+namespace {
+
+std::unique_ptr<TControl::Native> NewLabel(const TWinControl& parent) {
+  // No prefix: result texts are cut from what the user typed, so "&" is a character, not a
+  // keyboard shortcut; no word wrap: a long text runs on and is cut at the parent's edge.
+  auto native = faces::NewChild(parent, WC_STATICW, SS_LEFTNOWORDWRAP | SS_NOPREFIX);
+  native->paintsFormColor = true;
+  return native;
+}
+
+std::unique_ptr<TControl::Native> NewButton(const TWinControl& parent) {
+  auto native = faces::NewChild(parent, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP);
+  native->paintsFormColor = true;
+  return native;
+}
+
+// A group box passes its children's notifications and colour queries on to the form, as the
+// form's own controls send them.
+LRESULT CALLBACK GroupBoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam,
+                                   UINT_PTR /*id*/, DWORD_PTR /*data*/) {
+  switch (message) {
+    case WM_COMMAND:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+      return SendMessageW(GetParent(box), message, wParam, lParam);
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(box, GroupBoxProcedure, 0);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(box, message, wParam, lParam);
+}
+
+std::unique_ptr<TControl::Native> NewGroupBox(const TWinControl& parent) {
+  auto native = faces::NewChild(parent, WC_BUTTONW, BS_GROUPBOX, WS_EX_CONTROLPARENT);
+  native->paintsFormColor = true;
+  SetWindowSubclass(native->window, GroupBoxProcedure, 0, 0);
+  return native;
+}
+
+// No length limit: 0 lifts the system's default of 32,767 characters.
+std::unique_ptr<TControl::Native> WithoutLengthLimit(std::unique_ptr<TControl::Native> native) {
+  SendMessageW(native->window, EM_SETLIMITTEXT, 0, 0);
+  return native;
+}
+
+}  // namespace
+
+TLabel::TLabel(TWinControl& parent) : TControl(NewLabel(parent)) {
+  Handle().fontChanged = [this] { AdjustBounds(); };
+  AdjustBounds();
+}
+
+void TLabel::SetCaption(std::string_view gbkCaption) {
+  SetWindowTextW(Handle().window, faces::FromGbk(gbkCaption).c_str());
+  AdjustBounds();
+}
+
+std::string TLabel::Caption() const { return faces::ToGbk(faces::WindowText(Handle().window)); }
+
+void TLabel::SetFont(const TFont& font) { TControl::SetFont(font); }
+
+void TLabel::SetFontColor(TColor color) {
+  Handle().fontColor = color;
+  InvalidateRect(Handle().window, nullptr, TRUE);
+}
+
+void TLabel::AdjustBounds() {
+  std::wstring text = faces::WindowText(Handle().window);
+  if (text.empty()) text = L" ";
+  HDC dc = GetDC(Handle().window);
+  HGDIOBJ previous =
+      SelectObject(dc, Handle().font != nullptr ? Handle().font : GetStockObject(DEFAULT_GUI_FONT));
+  // Measured with the flags the static control draws with.
+  RECT extent{};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent,
+            DT_CALCRECT | DT_EXPANDTABS | DT_NOPREFIX);
+  SelectObject(dc, previous);
+  ReleaseDC(Handle().window, dc);
+  SetWindowPos(Handle().window, nullptr, 0, 0, extent.right - extent.left,
+               extent.bottom - extent.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(Handle().window, nullptr, TRUE);
+}
+
+TEdit::TEdit(TWinControl& parent)
+    : TWinControl(WithoutLengthLimit(
+          faces::NewChild(parent, WC_EDITW, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE))) {}
+
+void TEdit::SetText(std::string_view gbkText) {
+  SetWindowTextW(Handle().window, faces::FromGbk(gbkText).c_str());
+}
+
+std::string TEdit::Text() const { return faces::ToGbk(faces::WindowText(Handle().window)); }
+
+TButton::TButton(TWinControl& parent) : TWinControl(NewButton(parent)) {}
+
+void TButton::SetCaption(std::string_view gbkCaption) {
+  SetWindowTextW(Handle().window, faces::FromGbk(gbkCaption).c_str());
+}
+
+TGroupBox::TGroupBox(TWinControl& parent) : TWinControl(NewGroupBox(parent)) {}
+
+void TGroupBox::SetCaption(std::string_view gbkCaption) {
+  SetWindowTextW(Handle().window, faces::FromGbk(gbkCaption).c_str());
+}
+
+// Word wrap is the default of a multi-line edit box without horizontal scrolling.
+TMemo::TMemo(TWinControl& parent)
+    : TWinControl(WithoutLengthLimit(faces::NewChild(
+          parent, WC_EDITW, ES_MULTILINE | ES_AUTOVSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE))) {}
+
+void TMemo::SetScrollBars(bool shown) {
+  ShowScrollBar(Handle().window, SB_BOTH, shown ? TRUE : FALSE);
+}
+
+void TMemo::ShowLines() {
+  // A multi-line edit box ends its lines with CR LF.
+  std::string text;
+  text.reserve(lines_.Text().size() + lines_.Count());
+  for (std::size_t line = 0; line < lines_.Count(); ++line) {
+    if (line > 0) text += "\r\n";
+    text += lines_[line];
+  }
+  SetWindowTextW(Handle().window, faces::FromGbk(text).c_str());
+}
+
+}  // namespace idq
