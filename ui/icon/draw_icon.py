@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Draws the program icon MAINICON: an identity card, 32 x 32 pixels in 16 colours.
 
-Writes a 4-bit palette PNG with the standard library only. Run it again after changing the
-drawing:  python3 ui/icon/draw_icon.py ui/icon/MAINICON.png
+Writes a 4-bit palette PNG (the Qt window's) or a 16-colour Windows icon (the Win32 window's
+icon resource), chosen by the file's extension, with the standard library only. Run it again
+after changing the drawing:
+    python3 ui/icon/draw_icon.py ui/icon/MAINICON.png
+    python3 ui/icon/draw_icon.py ui/icon/MAINICON.ico
 """
 import struct
 import sys
@@ -89,6 +92,28 @@ def png(px):
             + chunk(b"IEND", b""))
 
 
+def ico(px):
+    """One 32 x 32 image, 4 bits per pixel: a bitmap header of twice the height (colours, then the
+    transparency mask), the palette, the colour rows and the mask rows, both bottom row first."""
+    colours = b"".join(
+        bytes((row[x] << 4) | row[x + 1] for x in range(0, SIZE, 2)) for row in reversed(px))
+    mask_rows = []
+    for row in reversed(px):
+        bits = 0
+        for x in range(SIZE):
+            bits = (bits << 1) | (1 if row[x] == 0 else 0)
+        mask_rows.append(bits.to_bytes(SIZE // 8, "big"))  # 4 bytes: rows stay 32-bit aligned
+    mask = b"".join(mask_rows)
+    header = struct.pack("<IiiHHIIiiII", 40, SIZE, 2 * SIZE, 1, 4, 0, len(colours) + len(mask),
+                         0, 0, 16, 0)
+    palette = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE)
+    image = header + palette + colours + mask
+    directory = struct.pack("<HHH", 0, 1, 1) + struct.pack(
+        "<BBBBHHII", SIZE, SIZE, 16, 0, 1, 4, len(image), 6 + 16)
+    return directory + image
+
+
 if __name__ == "__main__":
-    with open(sys.argv[1], "wb") as out:
-        out.write(png(draw()))
+    path = sys.argv[1]
+    with open(path, "wb") as out:
+        out.write(ico(draw()) if path.endswith(".ico") else png(draw()))

@@ -1,7 +1,6 @@
 #include <Dispatch.h>
 #include <Forms.h>
 #include <StdCtrls.h>
-#include <commctrl.h>
 
 #include <string>
 

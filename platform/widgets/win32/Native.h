@@ -8,6 +8,8 @@
 #endif
 #include <Controls.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
 
 #include <functional>
 

@@ -1,6 +1,5 @@
 #include <Dispatch.h>
 #include <StdCtrls.h>
-#include <commctrl.h>
 
 #include "Faces.h"
 #include "Native.h"
@@ -24,10 +23,19 @@ std::unique_ptr<TControl::Native> NewButton(const TWinControl& parent) {
 }
 
 // A group box passes its children's notifications and colour queries on to the form, as the
-// form's own controls send them.
+// form's own controls send them, and fills its inside with the form's colour, which the form
+// (clipping its children) leaves to it.
 LRESULT CALLBACK GroupBoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam,
                                    UINT_PTR /*id*/, DWORD_PTR /*data*/) {
   switch (message) {
+    case WM_ERASEBKGND:
+      if (const TControl* form = faces::ControlOf(GetAncestor(box, GA_ROOT))) {
+        RECT inside{};
+        GetClientRect(box, &inside);
+        FillRect(reinterpret_cast<HDC>(wParam), &inside, form->Handle().background);
+        return 1;
+      }
+      break;
     case WM_COMMAND:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
