@@ -12,6 +12,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xvfb  # noqa: E402
 import xwd  # noqa: E402
 
 CAPTION = "身份证信息查询软件"
@@ -22,20 +23,6 @@ TIMEOUT = 20.0
 def fail(message):
     print("FAIL: " + message, file=sys.stderr)
     sys.exit(1)
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        number = pipe.readline().strip()  # blocks until the server is ready
-    if not number:
-        server.kill()
-        fail("Xvfb did not start")
-    return server, ":" + number
 
 
 def xdotool(env, *args):
@@ -100,7 +87,7 @@ def close_window(display, window):
 def main():
     program, artifacts = sys.argv[1], sys.argv[2]
     os.makedirs(artifacts, exist_ok=True)
-    server, display = start_xvfb()
+    server, display = xvfb.start()
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
     app = None
     try:

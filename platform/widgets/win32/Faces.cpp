@@ -89,7 +89,7 @@ void ApplyFont(TControl& control, HFONT font) {
   TControl::Native& native = control.Handle();
   native.font = font;
   SendMessageW(native.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  if (native.fontChanged) native.fontChanged();
+  if (native.refresh) native.refresh();
   for (HWND child = GetWindow(native.window, GW_CHILD); child != nullptr;
        child = GetWindow(child, GW_HWNDNEXT)) {
     TControl* follower = ControlOf(child);

@@ -65,6 +65,11 @@ LRESULT HandleFormMessage(HWND form, UINT message, WPARAM wParam, LPARAM lParam)
         }
       }
       break;
+    case WM_GETFONT:
+      if (const TControl* control = faces::ControlOf(form)) {
+        return reinterpret_cast<LRESULT>(control->Handle().font);
+      }
+      break;
     case DM_GETDEFID:
       return DefaultButtonId();
     case WM_ACTIVATE:

@@ -30,7 +30,9 @@ struct idq::TControl::Native {
   TColor color = clBtnFace;
   HBRUSH background = nullptr;
   bool ownsBackground = false;
-  std::function<void()> fontChanged;  // e.g. a label measuring itself anew
+  // Called when the font changed, and for a memo its size or enabled state: a label measures
+  // itself anew, a memo chooses the lines it holds.
+  std::function<void()> refresh;
 };
 
 namespace idq::faces {

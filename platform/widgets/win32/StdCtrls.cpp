@@ -1,6 +1,8 @@
 #include <Dispatch.h>
 #include <StdCtrls.h>
 
+#include <algorithm>
+
 #include "Faces.h"
 #include "Native.h"
 
@@ -66,7 +68,7 @@ std::unique_ptr<TControl::Native> WithoutLengthLimit(std::unique_ptr<TControl::N
 }  // namespace
 
 TLabel::TLabel(TWinControl& parent) : TControl(NewLabel(parent)) {
-  Handle().fontChanged = [this] { AdjustBounds(); };
+  Handle().refresh = [this] { AdjustBounds(); };
   AdjustBounds();
 }
 
@@ -123,20 +125,50 @@ void TGroupBox::SetCaption(std::string_view gbkCaption) {
   SetWindowTextW(Handle().window, faces::FromGbk(gbkCaption).c_str());
 }
 
+// Chooses the lines the box holds anew when it is enabled, disabled or resized.
+LRESULT CALLBACK MemoProcedure(HWND memo, UINT message, WPARAM wParam, LPARAM lParam,
+                               UINT_PTR /*id*/, DWORD_PTR /*data*/) {
+  const LRESULT result = DefSubclassProc(memo, message, wParam, lParam);
+  if (message == WM_ENABLE || message == WM_SIZE) {
+    if (const TControl* control = faces::ControlOf(memo)) control->Handle().refresh();
+  }
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(memo, MemoProcedure, 0);
+  return result;
+}
+
 // Word wrap is the default of a multi-line edit box without horizontal scrolling.
 TMemo::TMemo(TWinControl& parent)
     : TWinControl(WithoutLengthLimit(faces::NewChild(
-          parent, WC_EDITW, ES_MULTILINE | ES_AUTOVSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE))) {}
+          parent, WC_EDITW, ES_MULTILINE | ES_AUTOVSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE))) {
+  Handle().refresh = [this] { ShowLines(); };
+  SetWindowSubclass(Handle().window, MemoProcedure, 0, 0);
+}
 
 void TMemo::SetScrollBars(bool shown) {
   ShowScrollBar(Handle().window, SB_BOTH, shown ? TRUE : FALSE);
 }
 
 void TMemo::ShowLines() {
+  // While disabled the box cannot scroll, so it holds only the lines that fit: the system's edit
+  // box lays out every line it holds, which costs seconds for the division table's thousands.
+  // Each line takes at least one line of the view; one more covers a partly visible last line.
+  std::size_t shown = lines_.Count();
+  if (!Enabled()) {
+    RECT client{};
+    GetClientRect(Handle().window, &client);
+    HDC dc = GetDC(Handle().window);
+    HGDIOBJ previous = SelectObject(dc, Handle().font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, previous);
+    ReleaseDC(Handle().window, dc);
+    const auto fitting =
+        static_cast<std::size_t>(client.bottom / std::max(1L, metrics.tmHeight)) + 1;
+    shown = std::min(shown, fitting);
+  }
   // A multi-line edit box ends its lines with CR LF.
   std::string text;
-  text.reserve(lines_.Text().size() + lines_.Count());
-  for (std::size_t line = 0; line < lines_.Count(); ++line) {
+  for (std::size_t line = 0; line < shown; ++line) {
     if (line > 0) text += "\r\n";
     text += lines_[line];
   }

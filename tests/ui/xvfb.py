@@ -1,0 +1,38 @@
+#!/usr/bin/env python3
+"""A private X server (Xvfb, no window manager) for the window tests.
+
+As a program, runs a command on its own server and exits with its exit code:
+    xvfb.py COMMAND [ARGUMENT...]
+"""
+import os
+import subprocess
+import sys
+
+
+def start(size="800x600x24"):
+    """Starts Xvfb on a free display; returns the server process and the display name."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size, "-nolisten", "tcp"],
+        pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        number = pipe.readline().strip()  # blocks until the server is ready
+    if not number:
+        server.kill()
+        print("FAIL: Xvfb did not start", file=sys.stderr)
+        sys.exit(1)
+    return server, ":" + number
+
+
+def main():
+    server, display = start()
+    try:
+        sys.exit(subprocess.call(sys.argv[1:], env=dict(os.environ, DISPLAY=display)))
+    finally:
+        server.terminate()
+        server.wait()
+
+
+if __name__ == "__main__":
+    main()
