@@ -1,7 +1,7 @@
 # Desktop integration of the window and the Debian package: cmake --install BUILD, or
 # cd BUILD && cpack -G DEB.
 
-if(IDQUERY_BUILD_GUI)
+if(IDQUERY_BUILD_GUI AND NOT WIN32)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/idquery.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${PROJECT_SOURCE_DIR}/ui/icon/MAINICON.png

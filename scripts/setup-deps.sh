@@ -26,6 +26,8 @@ if [[ "${IDQUERY_WINDOWS:-0}" == 1 ]]; then
     g++-mingw-w64-x86-64-posix  # the Windows build
     googletest                  # GoogleTest's source, built for Windows
     wine wine64                 # runs the Windows programs and tests
+    fonts-wine                  # the font wine draws its window frames' buttons with
+    nsis                        # cpack -G NSIS: the Windows installer
     tmux                        # a terminal for the console test
   )
 fi

@@ -16,15 +16,24 @@ fi
 cmake --build build -j "$jobs" --target idquery-cli
 
 cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DIDQUERY_BUILD_GUI=OFF \
+  -DCMAKE_BUILD_TYPE=Release \
   -DIDQUERY_NATIVE_CLI="$PWD/build/cli/idquery-cli" >/dev/null
 
 export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES='mscoree=;mshtml='
 [[ -f $WINEPREFIX/system.reg ]] || scripts/wine-prefix.sh "$WINEPREFIX"
+# The window's tests: one private X server (Xvfb, no window manager) for the whole run, up
+# before wine's background services, which keep the display they start on.
+xvfb_display=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$xvfb_display" 2>/dev/null &
+xvfb_pid=$!
+until [[ -s $xvfb_display ]]; do sleep 0.05; done
+export DISPLAY=:$(<"$xvfb_display")
+rm -f "$xvfb_display"
+
 # One wineserver for the whole run, with wine's background services up before the first test:
 # without them ready, ctest waits seconds per test for the pipes they hold.
 wineserver -p
-trap 'wineserver -k 2>/dev/null || true' EXIT
+trap 'wineserver -k 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
 wine cmd /c exit 0 >/dev/null 2>&1
 
 cmake --build build-windows -j "$jobs"

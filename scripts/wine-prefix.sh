@@ -12,3 +12,4 @@ wineboot --init >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 # Let the registry reach the prefix's files before anything else reads them.
 wineserver -w
+"$(dirname "$0")/wine-prefix-window.sh" "$prefix"

@@ -2,11 +2,15 @@
 """End-to-end test of the real idquery binary on a private X server (Xvfb, no window manager):
 find the window by its caption, type a 15-character number into the edit box, press the query
 button, save a screenshot, check the result colours, close the window and check exit code 0.
+The Windows program runs under wine, on the X server that the wine prefix's services use.
 
 Usage: window_e2e.py IDQUERY ARTIFACT_DIR
+       window_e2e.py IDQUERY.EXE ARTIFACT_DIR --wine RUNNER [--dpi N]
 """
+import argparse
 import ctypes
 import os
+import re
 import subprocess
 import sys
 import time
@@ -41,10 +45,10 @@ def near(colour, wanted, tolerance=60):
 
 
 def has_colour(image, box, wanted):
-    """Whether the box (left, top, width, height, in window coordinates) holds the colour:
-    text is anti-aliased, so a few strong pixels are enough."""
+    """Whether the box (left, top, width, height, on the screen) holds the colour: text is
+    anti-aliased, so a few strong pixels are enough."""
     left, top, width, height = box
-    hits = sum(near(image.pixel(WINDOW_LEFT + x, WINDOW_TOP + y), wanted)
+    hits = sum(near(image.pixel(x, y), wanted)
                for y in range(top, top + height) for x in range(left, left + width))
     return hits >= 3
 
@@ -85,61 +89,102 @@ def close_window(display, window):
 
 
 def main():
-    program, artifacts = sys.argv[1], sys.argv[2]
-    os.makedirs(artifacts, exist_ok=True)
-    server, display = xvfb.start()
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program")
+    parser.add_argument("artifacts")
+    parser.add_argument("--wine", metavar="RUNNER",
+                        help="run the Windows program with RUNNER, on the X server of DISPLAY")
+    parser.add_argument("--dpi", type=int, default=96,
+                        help="the resolution the wine prefix is set to; design values scale")
+    args = parser.parse_args()
+    os.makedirs(args.artifacts, exist_ok=True)
+
+    def scaled(value):
+        return (value * args.dpi + 48) // 96
+
+    if args.wine:
+        # wine's background services keep the display they started on: use theirs.
+        server, display = None, os.environ["DISPLAY"]
+        command = [args.wine, args.program]
+    else:
+        server, display = xvfb.start()
+        command = [args.program]
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
     app = None
     try:
-        app = subprocess.Popen([program], env=env)
+        app = subprocess.Popen(command, env=env)
         found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", CAPTION],
                                env=env, capture_output=True, text=True, timeout=TIMEOUT)
         if found.returncode != 0 or not found.stdout.split():
             fail("no window with the caption " + CAPTION)
         window = int(found.stdout.split()[0])
         geometry = xdotool(env, "getwindowgeometry", str(window))
-        if "Position: %d,%d" % (WINDOW_LEFT, WINDOW_TOP) not in geometry or \
-                "Geometry: %dx%d" % (WINDOW_WIDTH, WINDOW_HEIGHT) not in geometry:
+        position = re.search(r"Position: (\d+),(\d+)", geometry)
+        size = re.search(r"Geometry: (\d+)x(\d+)", geometry)
+        left, top = int(position.group(1)), int(position.group(2))
+        width, height = int(size.group(1)), int(size.group(2))
+        client_width, client_height = scaled(WINDOW_WIDTH), scaled(WINDOW_HEIGHT)
+        # Without a window manager Qt maps the client area alone; wine draws its own frame
+        # around it, with the caption on top, so the client area lies inside.
+        border = (width - client_width) // 2
+        caption = height - client_height - border
+        if (left, top) != (scaled(WINDOW_LEFT), scaled(WINDOW_TOP)) or border < 0 or \
+                caption < border or (not args.wine and (border, caption) != (0, 0)):
             fail("window not at its designed place and size: " + geometry)
+        client_left, client_top = left + border, top + caption
+
+        def click(x, y):
+            xdotool(env, "mousemove", "--window", str(window), str(border + scaled(x)),
+                    str(caption + scaled(y)), "click", "1")
+
+        def has(box, colour):
+            x, y, w, h = (scaled(v) for v in box)
+            return has_colour(image, (client_left + x, client_top + y, w, h), colour)
+
+        def save(name):
+            image.crop(left, top, width, height).save_png(os.path.join(args.artifacts, name))
 
         # No window manager: the edit box gets the keyboard by a click, not by activation.
-        xdotool(env, "mousemove", "--window", str(window), "70", "37", "click", "1")
+        click(70, 37)
         xdotool(env, "key", "ctrl+a")
         xdotool(env, "type", "110101991301001")
-        xdotool(env, "mousemove", "--window", str(window), "184", "37", "click", "1")
+        click(184, 37)
 
         # Poll until the check result shows green and the personal data blue.
         deadline = time.monotonic() + TIMEOUT
         while True:
             image = screenshot(env)
-            green = has_colour(image, (179, 4, 40, 16), (0, 128, 0))
-            blue = all(has_colour(image, box, (0, 0, 255))
+            green = has((179, 4, 40, 16), (0, 128, 0))
+            blue = all(has(box, (0, 0, 255))
                        for box in ((50, 70, 30, 14), (73, 86, 100, 14), (82, 102, 50, 14),
                                    (29, 118, 100, 14)))
             if green and blue:
                 break
             if time.monotonic() > deadline:
-                image.crop(WINDOW_LEFT, WINDOW_TOP, WINDOW_WIDTH, WINDOW_HEIGHT).save_png(
-                    os.path.join(artifacts, "window-failed.png"))
+                save("window-failed.png")
                 fail("results not shown (green %s, blue %s)" % (green, blue))
-        image.save_png(os.path.join(artifacts, "screen.png"))
-        image.crop(WINDOW_LEFT, WINDOW_TOP, WINDOW_WIDTH, WINDOW_HEIGHT).save_png(
-            os.path.join(artifacts, "window.png"))
-        if not has_colour(image, (3, 6, 70, 16), (0, 0, 0)):
+        image.save_png(os.path.join(args.artifacts, "screen.png"))
+        save("window.png")
+        if not has((3, 6, 70, 16), (0, 0, 0)):
             fail("no upgrade notice in Label3")
 
-        close_window(display, window)
+        if args.wine:
+            # wine closes the focused window on alt+F4 as Windows does.
+            xdotool(env, "key", "alt+F4")
+        else:
+            close_window(display, window)
         code = app.wait(timeout=TIMEOUT)
         app = None
         if code != 0:
             fail("exit code %d after closing the window" % code)
-        print("window test passed; screenshot in " + os.path.join(artifacts, "window.png"))
+        print("window test passed; screenshot in " + os.path.join(args.artifacts, "window.png"))
     finally:
         if app is not None:
             app.kill()
             app.wait()
-        server.terminate()
-        server.wait()
+        if server is not None:
+            server.terminate()
+            server.wait()
 
 
 if __name__ == "__main__":

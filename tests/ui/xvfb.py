@@ -1,9 +1,4 @@
-#!/usr/bin/env python3
-"""A private X server (Xvfb, no window manager) for the window tests.
-
-As a program, runs a command on its own server and exits with its exit code:
-    xvfb.py COMMAND [ARGUMENT...]
-"""
+"""A private X server (Xvfb, no window manager) for the window tests."""
 import os
 import subprocess
 import sys
@@ -23,16 +18,3 @@ def start(size="800x600x24"):
         print("FAIL: Xvfb did not start", file=sys.stderr)
         sys.exit(1)
     return server, ":" + number
-
-
-def main():
-    server, display = start()
-    try:
-        sys.exit(subprocess.call(sys.argv[1:], env=dict(os.environ, DISPLAY=display)))
-    finally:
-        server.terminate()
-        server.wait()
-
-
-if __name__ == "__main__":
-    main()
