@@ -9,8 +9,8 @@ set(CPACK_STRIP_FILES ON)
 
 # The installer: both programs into Program Files\idquery, a Start-menu shortcut to the window
 # under its caption, an uninstaller, and an entry in the list of installed programs. The script
-# holds Chinese text, so the installer is a Unicode one; the option must precede the script.
-set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "-XUnicode true")
+# holds Chinese text, so the installer is a Unicode one, and a 64-bit one like the programs.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 set(CPACK_NSIS_PACKAGE_NAME idquery)
 set(CPACK_NSIS_DISPLAY_NAME "idquery ${PROJECT_VERSION}")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
@@ -22,4 +22,5 @@ if(IDQUERY_BUILD_GUI)
   # Start menu: the shortcut to idquery.exe, named by the window's caption; it takes the
   # program's own icon.
   set(CPACK_PACKAGE_EXECUTABLES "idquery;身份证信息查询软件")
+  set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 endif()

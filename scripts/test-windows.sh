@@ -39,4 +39,8 @@ wine cmd /c exit 0 >/dev/null 2>&1
 cmake --build build-windows -j "$jobs"
 ctest --test-dir build-windows --output-on-failure -j "$jobs" --timeout 300
 (cd build-windows && cpack -G ZIP >/dev/null && echo "windows: $(ls ./*.zip)")
+
+# The installer: built with NSIS, then installed, started and uninstalled in the prefix.
+(cd build-windows && cpack -G NSIS >/dev/null)
+tests/windows/installer_e2e.sh build-windows/idquery-1.0.0-windows-x64.exe
 echo "windows: built and tested in $((SECONDS - started)) s"
