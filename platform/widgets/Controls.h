@@ -118,6 +118,7 @@ class TWinControl : public TControl {
   explicit TWinControl(std::unique_ptr<Native>&& handle) : TControl(std::move(handle)) {}
   // Chains the focus order of the windowed children by their tab order, then theirs.
   void ApplyTabOrder();
+  std::vector<TWinControl*> WindowedChildrenInTabOrder() const;
 
  private:
   std::vector<std::unique_ptr<TControl>> children_;

@@ -1,7 +1,9 @@
 #pragma once
 
-// The main window's design values, control by control, as every backend's window tests check
-// them. Texts are UTF-8.
+// The main window's design values, control by control, and queries whose results the window
+// shows, as every backend's window tests check them. Texts are UTF-8.
+
+#include <Graphics.h>
 
 namespace idq::design {
 
@@ -35,5 +37,19 @@ inline constexpr Control kControls[] = {
     {"Label2", "GroupBox1", 81, 53, -1, -1, "省份", 13, false},
     {"Memo1", "", 3, 144, 213, 20, "", 11, false},
 };
+
+// Queries in a row: the check label turns green, red and green again (numbers checked by
+// ISO 7064 MOD 11-2), while the other labels stay blue.
+struct CheckQuery {
+  const char* number;
+  const char* check;
+  TColor color;
+  const char* sex;
+};
+
+inline constexpr CheckQuery kCheckSequence[] = {{"110101209901010017", "成功", clGreen, "男"},
+                                                {"110101209901010018", "失败", clRed, "男"},
+                                                {"11010120990101002X", "失败", clRed, "女"},
+                                                {"110101209901010025", "成功", clGreen, "女"}};
 
 }  // namespace idq::design

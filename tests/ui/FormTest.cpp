@@ -34,7 +34,6 @@ using idq::TForm1;
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const QColor kGreen(0, 128, 0);
-const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 
 }  // namespace
@@ -266,19 +265,12 @@ class FormTest : public QObject {
   }
 
   void checkLabelTurnsGreenRedGreenAndTheOthersStayBlue() {
-    const struct {
-      const char* number;
-      const char* check;
-      QColor color;
-      const char* sex;
-    } queries[] = {{"110101209901010017", "成功", kGreen, "男"},
-                   {"110101209901010018", "失败", kRed, "男"},
-                   {"11010120990101002X", "失败", kRed, "女"},
-                   {"110101209901010025", "成功", kGreen, "女"}};
-    for (const auto& query : queries) {
+    for (const idq::design::CheckQuery& query : idq::design::kCheckSequence) {
       Query(query.number);
       QCOMPARE(Label("Label4")->text(), U(query.check));
-      QCOMPARE(TextColor("Label4"), query.color);
+      QCOMPARE(TextColor("Label4"), QColor(static_cast<int>(query.color & 0xFF),
+                                           static_cast<int>(query.color >> 8 & 0xFF),
+                                           static_cast<int>(query.color >> 16 & 0xFF)));
       QCOMPARE(Label("Label10")->text(), U(query.sex));
       QCOMPARE(Label("Label9")->text(), U("2099年01月01日"));
       for (const char* label : {"Label9", "Label10", "Label2", "Label11"}) {

@@ -62,7 +62,6 @@ RECT PlaceOf(HWND window) {
 }
 
 const COLORREF kGreen = RGB(0, 128, 0);
-const COLORREF kRed = RGB(255, 0, 0);
 const COLORREF kBlue = RGB(0, 0, 255);
 
 class Win32FormTest : public testing::Test {
@@ -385,20 +384,11 @@ TEST_F(Win32FormTest, FifteenCharacterNumberIsUpgradedThenQueriedAgain) {
 }
 
 TEST_F(Win32FormTest, CheckLabelTurnsGreenRedGreenAndTheOthersStayBlue) {
-  const struct {
-    const char* number;
-    const char* check;
-    COLORREF color;
-    const char* sex;
-  } queries[] = {{"110101209901010017", "成功", kGreen, "男"},
-                 {"110101209901010018", "失败", kRed, "男"},
-                 {"11010120990101002X", "失败", kRed, "女"},
-                 {"110101209901010025", "成功", kGreen, "女"}};
-  for (const auto& query : queries) {
+  for (const idq::design::CheckQuery& query : idq::design::kCheckSequence) {
     SCOPED_TRACE(query.number);
     Query(query.number);
     EXPECT_EQ(Text("Label4"), W(query.check));
-    EXPECT_EQ(TextColor("Label4"), query.color);
+    EXPECT_EQ(TextColor("Label4"), query.color);  // a COLORREF is laid out as a TColor
     EXPECT_EQ(Text("Label10"), W(query.sex));
     for (const char* label : {"Label9", "Label10", "Label2", "Label11"}) {
       EXPECT_EQ(TextColor(label), kBlue) << label;

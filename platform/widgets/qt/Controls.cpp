@@ -1,7 +1,6 @@
 #include <Controls.h>
 
 #include <QWidget>
-#include <algorithm>
 
 #include "Faces.h"
 #include "Native.h"
@@ -38,13 +37,7 @@ void TControl::SetEnabled(bool enabled) { handle_->widget->setEnabled(enabled); 
 bool TControl::Enabled() const { return handle_->widget->isEnabled(); }
 
 void TWinControl::ApplyTabOrder() {
-  std::vector<TWinControl*> ordered;
-  for (const auto& child : children_) {
-    if (auto* windowed = dynamic_cast<TWinControl*>(child.get())) ordered.push_back(windowed);
-  }
-  std::stable_sort(ordered.begin(), ordered.end(), [](const TWinControl* a, const TWinControl* b) {
-    return a->TabOrder() < b->TabOrder();
-  });
+  const std::vector<TWinControl*> ordered = WindowedChildrenInTabOrder();
   for (std::size_t i = 1; i < ordered.size(); ++i) {
     QWidget::setTabOrder(ordered[i - 1]->Handle().widget, ordered[i]->Handle().widget);
   }

@@ -1,7 +1,5 @@
 #include <Controls.h>
 
-#include <algorithm>
-
 #include "Faces.h"
 #include "Native.h"
 
@@ -65,13 +63,7 @@ void TControl::SetEnabled(bool enabled) { EnableWindow(handle_->window, enabled 
 bool TControl::Enabled() const { return IsWindowEnabled(handle_->window) != FALSE; }
 
 void TWinControl::ApplyTabOrder() {
-  std::vector<TWinControl*> ordered;
-  for (const auto& child : children_) {
-    if (auto* windowed = dynamic_cast<TWinControl*>(child.get())) ordered.push_back(windowed);
-  }
-  std::stable_sort(ordered.begin(), ordered.end(), [](const TWinControl* a, const TWinControl* b) {
-    return a->TabOrder() < b->TabOrder();
-  });
+  const std::vector<TWinControl*> ordered = WindowedChildrenInTabOrder();
   // The dialog keys follow the windows' z-order: the windowed controls go on top in their tab
   // order, the labels below them, as a form designer paints them beneath.
   HWND previous = HWND_TOP;
