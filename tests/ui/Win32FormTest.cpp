@@ -415,17 +415,6 @@ TEST_F(Win32FormTest, KeyboardOnTheFocusedButtonQueriesButEnterInTheEditBoxDoesN
   EXPECT_EQ(Text("Label4"), W("失败"));
 }
 
-TEST_F(Win32FormTest, EditBoxHasNoLengthLimit) {
-  const std::wstring longText(40000, L'7');
-  HWND edit = Find("Edit1");
-  SendMessageW(edit, EM_SETSEL, 0, -1);
-  // What typing and pasting go through, unlike WM_SETTEXT, is held to the limit.
-  SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(longText.c_str()));
-  EXPECT_EQ(Text("Edit1").size(), longText.size());
-  Click("Button1");
-  EXPECT_EQ(Text("Label4"), W("失败"));
-}
-
 // Closes the exception box as soon as it shows, keeping its title and text.
 struct BoxSeen {
   std::wstring title, text;
@@ -471,6 +460,40 @@ TEST_F(Win32FormTest, ExceptionInAClickIsShownAndTheWindowStaysOpen) {
     EXPECT_EQ(box.title, L"ui_win32_form_tests");
     EXPECT_TRUE(IsWindowVisible(Window()));
     EXPECT_EQ(Text("Label4"), W("成功"));
+  }
+}
+
+// Edit1 has no length limit: a paste longer than the system's default limit of 32,767
+// characters is kept whole, and a click answers with the results of the query of that text.
+// (The Qt window's tests paste a megabyte; wine's edit box takes minutes over that.)
+TEST_F(Win32FormTest, KeepsAndQueriesAPasteBeyondTheDefaultLimit) {
+  for (const char* piece : {"110101209901010017", "北京市东城区", "a,b\"c\\d\te "}) {
+    SCOPED_TRACE(piece);
+    std::wstring text;
+    while (text.size() < 40'000) text += W(piece);
+    const std::string utf8 = idq::Utf16ToUtf8(std::u16string(text.begin(), text.end()));
+    ASSERT_TRUE(OpenClipboard(Window()));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+    HWND edit = Find("Edit1");
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, WM_PASTE, 0, 0);
+    ASSERT_EQ(Text("Edit1").size(), text.size());
+
+    Click("Button1");
+    const idq::TQueryResult expected =
+        idq::QueryIdNumber(idq::Utf8ToGbk(utf8), idq::BuiltInDivisionTable());
+    EXPECT_TRUE(Text("Edit1") == text);
+    EXPECT_EQ(Text("Label3"), L"");
+    EXPECT_EQ(Text("Label4"), GbkW(expected.CheckText));
+    EXPECT_EQ(Text("Label9"), GbkW(expected.BirthDateText));
+    EXPECT_EQ(Text("Label10"), GbkW(expected.SexText));
+    EXPECT_EQ(Text("Label2"), GbkW(expected.ProvinceText));
+    EXPECT_EQ(Text("Label11"), GbkW(expected.LocalityText));
   }
 }
 

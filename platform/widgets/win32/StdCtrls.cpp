@@ -130,7 +130,12 @@ LRESULT CALLBACK MemoProcedure(HWND memo, UINT message, WPARAM wParam, LPARAM lP
                                UINT_PTR /*id*/, DWORD_PTR /*data*/) {
   const LRESULT result = DefSubclassProc(memo, message, wParam, lParam);
   if (message == WM_ENABLE || message == WM_SIZE) {
-    if (const TControl* control = faces::ControlOf(memo)) control->Handle().refresh();
+    // As in the form's procedure, no exception may unwind through the system's frames.
+    try {
+      if (const TControl* control = faces::ControlOf(memo)) control->Handle().refresh();
+    } catch (...) {
+      faces::ShowCurrentException();
+    }
   }
   if (message == WM_NCDESTROY) RemoveWindowSubclass(memo, MemoProcedure, 0);
   return result;
