@@ -40,18 +40,18 @@ cmake --build build-windows -j "$jobs"
 ctest --test-dir build-windows --output-on-failure -j "$jobs" --timeout 300
 
 # The window on a 150 % display (144 DPI): every design value scaled, checked on the screen.
-# wine reads the resolution when its server starts.
+# wine's processes read the resolution when they start, so they all start anew.
 set_dpi() {
   wineserver -k 2>/dev/null || true
+  wineserver -p
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
-  wineserver -w
 }
 set_dpi 144
 python3 -B tests/ui/window_e2e.py build-windows/ui/idquery.exe \
-  build-windows/tests/ui/artifacts-144dpi --wine build-windows/wine-run --dpi 144
+  build-windows/tests/ui/artifacts-144dpi --wine build-windows/wine-run --dpi 144 ||
+  { set_dpi 96; exit 1; }
 set_dpi 96
-wineserver -p
-wine cmd /c exit 0 >/dev/null 2>&1
+
 (cd build-windows && cpack -G ZIP >/dev/null && echo "windows: $(ls ./*.zip)")
 
 # The installer: built with NSIS, then installed, started and uninstalled in the prefix.
