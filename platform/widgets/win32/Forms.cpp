@@ -13,8 +13,9 @@ namespace {
 
 constexpr wchar_t kFormClass[] = L"idquery.TForm";
 constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-// Tab and the arrow keys descend into the controls of a group box only with this style.
-constexpr DWORD kFormExtendedStyle = WS_EX_CONTROLPARENT;
+constexpr DWORD kFormExtendedStyle = 0;
+// The control that had the focus when the form was last deactivated.
+constexpr wchar_t kFocusProperty[] = L"idquery.Focus";
 
 HWND mainForm = nullptr;
 
@@ -29,7 +30,7 @@ LRESULT DefaultButtonId() {
 // Gives the focus back to the control that had it when the form was last deactivated; on the
 // first activation, to the first control of the tab order, with its text selected.
 void RestoreFocus(HWND form) {
-  auto previous = static_cast<HWND>(GetPropW(form, L"idquery.Focus"));
+  auto previous = static_cast<HWND>(GetPropW(form, kFocusProperty));
   if (previous != nullptr && IsWindow(previous) && IsChild(form, previous)) {
     SetFocus(previous);
     return;
@@ -74,7 +75,7 @@ LRESULT HandleFormMessage(HWND form, UINT message, WPARAM wParam, LPARAM lParam)
       return DefaultButtonId();
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
-        SetPropW(form, L"idquery.Focus", GetFocus());
+        SetPropW(form, kFocusProperty, GetFocus());
       } else {
         RestoreFocus(form);
       }
@@ -83,7 +84,7 @@ LRESULT HandleFormMessage(HWND form, UINT message, WPARAM wParam, LPARAM lParam)
       RestoreFocus(form);
       return 0;
     case WM_DESTROY:
-      RemovePropW(form, L"idquery.Focus");
+      RemovePropW(form, kFocusProperty);
       if (form == mainForm) {
         mainForm = nullptr;
         PostQuitMessage(0);

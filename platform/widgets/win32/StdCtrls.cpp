@@ -52,6 +52,7 @@ LRESULT CALLBACK GroupBoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM
   return DefSubclassProc(box, message, wParam, lParam);
 }
 
+// The dialog keys descend into the controls of a group box only with WS_EX_CONTROLPARENT.
 std::unique_ptr<TControl::Native> NewGroupBox(const TWinControl& parent) {
   auto native = faces::NewChild(parent, WC_BUTTONW, BS_GROUPBOX, WS_EX_CONTROLPARENT);
   native->paintsFormColor = true;
