@@ -38,8 +38,9 @@ class TApplication {
   TApplication& operator=(const TApplication&) = delete;
   ~TApplication();
 
-  // Starts the platform; the program's own arguments are not handed to it. Also maps the design
-  // font names "宋体" and "MS Sans Serif" to installed fonts that hold every Chinese glyph.
+  // Starts the platform; the program's own arguments are not handed to it. Where the toolkit
+  // does not know the design font names "宋体" and "MS Sans Serif" (Qt), also maps them to
+  // installed fonts that hold every Chinese glyph; Windows maps them itself.
   void Initialize();
   // Creates a form owned by the application and stores it in `reference`; the first one created
   // becomes the main form.
@@ -52,8 +53,8 @@ class TApplication {
   // Shows the main form and dispatches messages until it is closed; then destroys the forms and
   // shuts the platform down, while the toolkit's own statics still live.
   void Run();
-  // The standard exception box: the message and an OK button. Without a running platform the
-  // message goes to standard error instead.
+  // The standard exception box: the message and an OK button. Where the toolkit cannot show
+  // a box before Initialize (Qt), the message goes to standard error instead.
   void ShowException(const Exception& exception);
 
  private:
