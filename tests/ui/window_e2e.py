@@ -40,15 +40,12 @@ def screenshot(env):
     return xwd.read_xwd(dump)
 
 
-def near(colour, wanted, tolerance=60):
-    return all(abs(a - b) <= tolerance for a, b in zip(colour, wanted))
-
-
-def has_colour(image, box, wanted):
-    """Whether the box (left, top, width, height, on the screen) holds the colour: text is
-    anti-aliased, so a few strong pixels are enough."""
+def has_colour(image, box, wanted, tolerance=0):
+    """Whether the box (left, top, width, height, on the screen) holds the colour, exactly by
+    default: text is anti-aliased, but the cores of its strokes keep the colour the window
+    sets, and a few such pixels are enough."""
     left, top, width, height = box
-    hits = sum(near(image.pixel(x, y), wanted)
+    hits = sum(all(abs(a - b) <= tolerance for a, b in zip(image.pixel(x, y), wanted))
                for y in range(top, top + height) for x in range(left, left + width))
     return hits >= 3
 
@@ -137,9 +134,9 @@ def main():
             xdotool(env, "mousemove", "--window", str(window), str(border + scaled(x)),
                     str(caption + scaled(y)), "click", "1")
 
-        def has(box, colour):
+        def has(box, colour, tolerance=0):
             x, y, w, h = (scaled(v) for v in box)
-            return has_colour(image, (client_left + x, client_top + y, w, h), colour)
+            return has_colour(image, (client_left + x, client_top + y, w, h), colour, tolerance)
 
         def save(name):
             image.crop(left, top, width, height).save_png(os.path.join(args.artifacts, name))
@@ -165,7 +162,8 @@ def main():
                 fail("results not shown (green %s, blue %s)" % (green, blue))
         image.save_png(os.path.join(args.artifacts, "screen.png"))
         save("window.png")
-        if not has((3, 6, 70, 16), (0, 0, 0)):
+        # The notice is in the window-text colour, which the toolkit's palette chooses.
+        if not has((3, 6, 70, 16), (0, 0, 0), tolerance=60):
             fail("no upgrade notice in Label3")
 
         if args.wine:
