@@ -418,6 +418,7 @@ TEST_F(Win32FormTest, KeyboardOnTheFocusedButtonQueriesButEnterInTheEditBoxDoesN
 // Closes the exception box as soon as it shows, keeping its title and text.
 struct BoxSeen {
   std::wstring title, text;
+  bool onlyOk = false;
 };
 BoxSeen* seenBox = nullptr;
 
@@ -431,6 +432,10 @@ void CALLBACK CloseExceptionBox(HWND, UINT, UINT_PTR timer, DWORD) {
         seenBox->title = TextOf(window);
         // The message box shows its text in the static control 0xFFFF.
         seenBox->text = TextOf(GetDlgItem(window, 0xFFFF));
+        seenBox->onlyOk = IsWindowVisible(GetDlgItem(window, IDOK));
+        for (int other : {IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO}) {
+          if (IsWindowVisible(GetDlgItem(window, other))) seenBox->onlyOk = false;
+        }
         PostMessageW(window, WM_COMMAND, IDOK, 0);
         return FALSE;
       },
@@ -456,6 +461,7 @@ TEST_F(Win32FormTest, ExceptionInAClickIsShownAndTheWindowStaysOpen) {
     SetTimer(nullptr, 0, 10, CloseExceptionBox);
     Click("Button1");
     EXPECT_EQ(box.text, W(c.shown));
+    EXPECT_TRUE(box.onlyOk) << "the box has an OK button and no other";
     // The platform's default title: the program's file name without its extension.
     EXPECT_EQ(box.title, L"ui_win32_form_tests");
     EXPECT_TRUE(IsWindowVisible(Window()));
