@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ConsoleText.h"
+#include "HelpFormatter.h"
 #include "RecordWriter.h"
 #include "System.h"
 
@@ -283,37 +284,68 @@ void FeedInput(TByteSource& source, std::string_view name, TEncoding encoding,
   }
 }
 
+// Writes `text` and flushes the stream; a failed write keeps its errno, as the stream stops
+// writing once it has failed.
+void WriteAndFlush(std::ostream& out, std::string_view text) {
+  errno = 0;
+  out << text;
+  out.flush();
+  if (!out) throw WriteError();
+}
+
+constexpr char kDescription[] =
+    "Answer each line of the FILEs with the check character result, birth date, sex\n"
+    "and place of household registration of the mainland-China resident identity\n"
+    "number it holds: one output line for every input line, in order.\n"
+    "With no FILE, or when FILE is -, read standard input.\n";
+
+constexpr char kFooter[] =
+    "Exit status:\n"
+    "  0  every line answered cleanly\n"
+    "  1  every line answered, but some lines were not valid UTF-8\n"
+    "  2  a usage error, an input that cannot be opened or read, or output that\n"
+    "     cannot be written\n"
+    "\n"
+    "Example:\n"
+    "  idquery-cli --format=csv --encoding=gbk numbers.txt > answers.csv\n";
+
 // Parses the options; returns the exit status when the run ends here (help, version, error).
 std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& settings,
                                  std::ostream& out, std::ostream& err) {
-  CLI::App app(
-      "Reads mainland-China resident identity numbers, one per line, and answers each with its "
-      "check character result, birth date, sex and place of household registration.",
-      "idquery-cli");
-  app.set_version_flag("--version", std::string("idquery-cli ") + IDQUERY_VERSION);
+  CLI::App app(kDescription, "idquery-cli");
+  app.formatter(std::make_shared<TGnuHelpFormatter>());
+  app.footer(kFooter);
   // A file named /data/numbers.txt is a file on every system, not an option.
   app.allow_windows_style_options(false);
 
   std::string encoding = "utf-8";
   std::string format = "tsv";
   settings.jobs = AvailableCores();
-  app.add_option("--encoding", encoding, "Encoding of the input lines and of TSV and CSV output")
-      ->check(CLI::IsMember({"utf-8", "gbk"}, CLI::ignore_case))
-      ->capture_default_str();
-  app.add_option("--format", format, "Output format; JSON lines are always UTF-8")
-      ->check(CLI::IsMember({"tsv", "csv", "json"}, CLI::ignore_case))
-      ->capture_default_str();
+  app.add_option("--encoding", encoding,
+                 "encoding of the input lines and of TSV and CSV output: utf-8 or gbk "
+                 "(default: utf-8)")
+      ->type_name("ENCODING")
+      ->check(CLI::IsMember({"utf-8", "gbk"}, CLI::ignore_case).description(""));
+  app.add_option("--format", format,
+                 "output format: tsv, csv or json; JSON lines are always UTF-8 (default: tsv)")
+      ->type_name("FORMAT")
+      ->check(CLI::IsMember({"tsv", "csv", "json"}, CLI::ignore_case).description(""));
   CLI::Option* header = app.add_flag("--header", settings.header,
-                                     "Start TSV or CSV output with a line naming the fields");
-  app.add_option("--jobs", settings.jobs, "Threads that answer lines; 1 answers on the main one")
-      ->check(CLI::Range(1u, 1024u))
-      ->capture_default_str();
-  CLI::Option* files =
-      app.add_option("FILE", settings.files, "Input files, read in order; - is standard input");
+                                     "start TSV or CSV output with a line naming the fields");
+  app.add_option("--jobs", settings.jobs,
+                 "answer lines on N threads, 1 to 1024, keeping their order; 1 answers on the "
+                 "main thread (default: the number of cores available)")
+      ->type_name("N")
+      ->check(CLI::Range(1u, 1024u).description(""));
+  CLI::Option* files = app.add_option("FILE", settings.files);
   app.add_flag("--table", settings.printTable,
-               "Write the built-in division table, one row per line, and exit")
+               "write the built-in division table, one row per line, and exit")
       ->excludes(files)
       ->excludes(header);
+  // Added last, they are listed last.
+  app.set_help_flag("--help", "display this help and exit");
+  app.set_version_flag("--version", std::string("idquery-cli ") + IDQUERY_VERSION,
+                       "output version information and exit");
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them reversed
   try {
@@ -321,9 +353,15 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
     if (settings.header && format == "json") {
       throw CLI::ValidationError("--header", "applies to the tsv and csv formats only");
     }
+  } catch (const CLI::CallForHelp&) {
+    WriteAndFlush(out, app.help());
+    return kExitClean;
+  } catch (const CLI::CallForVersion& version) {
+    WriteAndFlush(out, version.what() + std::string("\n"));
+    return kExitClean;
   } catch (const CLI::ParseError& error) {
-    int status = app.exit(error, out, err);
-    return status == 0 ? kExitClean : kExitFailure;
+    err << "idquery-cli: " << error.what() << "\nTry 'idquery-cli --help' for more information.\n";
+    return kExitFailure;
   }
   settings.encoding = encoding == "gbk" ? TEncoding::Gbk : TEncoding::Utf8;
   settings.format = format == "csv"    ? TOutputFormat::Csv
@@ -334,7 +372,7 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
 
 void WriteTable(const TDivisionTable& table, TEncoding encoding, std::ostream& out) {
   if (encoding == TEncoding::Gbk) {
-    out << table.Text();
+    WriteAndFlush(out, table.Text());
     return;
   }
   std::string text;
@@ -342,13 +380,7 @@ void WriteTable(const TDivisionTable& table, TEncoding encoding, std::ostream& o
     text += GbkToUtf8(table.Row(row));
     text += '\n';
   }
-  out << text;
-}
-
-void FlushOutput(std::ostream& out) {
-  errno = 0;
-  out.flush();
-  if (!out) throw WriteError();
+  WriteAndFlush(out, text);
 }
 
 }  // namespace
@@ -356,18 +388,15 @@ void FlushOutput(std::ostream& out) {
 int RunCli(std::span<const std::string> args, std::istream& in, std::ostream& out,
            std::ostream& err, const TDivisionTable& table) {
   TSettings settings;
-  if (std::optional<int> status = ParseSettings(args, settings, out, err)) return *status;
-
-  if (auto* console = dynamic_cast<TConsoleText*>(out.rdbuf())) {
-    console->SetEncoding(settings.format == TOutputFormat::Json ? TEncoding::Utf8
-                                                                : settings.encoding);
-  }
-
   bool failed = false;
   try {
+    if (std::optional<int> status = ParseSettings(args, settings, out, err)) return *status;
+    if (auto* console = dynamic_cast<TConsoleText*>(out.rdbuf())) {
+      console->SetEncoding(settings.format == TOutputFormat::Json ? TEncoding::Utf8
+                                                                  : settings.encoding);
+    }
     if (settings.printTable) {
       WriteTable(table, settings.encoding, out);
-      FlushOutput(out);
       return kExitClean;
     }
     std::vector<std::string> inputs = settings.files;
@@ -398,7 +427,7 @@ int RunCli(std::span<const std::string> args, std::istream& in, std::ostream& ou
       }
     }
     pipeline.Drain();
-    FlushOutput(out);
+    WriteAndFlush(out, {});
     if (failed) return kExitFailure;
     return pipeline.HadInvalidInput() ? kExitEncodingProblem : kExitClean;
   } catch (const std::exception& error) {

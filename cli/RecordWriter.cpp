@@ -79,37 +79,56 @@ const TGbkToUtf8Table& GbkTable() {
 bool NeedsTsvEscape(char c) { return c == '\\' || c == '\t' || c == '\r' || c == '\n'; }
 bool NeedsCsvQuotes(char c) { return c == ',' || c == '"' || c == '\t' || c == '\r' || c == '\n'; }
 
-// In GBK a backslash can be the second byte of a character; only a backslash of its own is
-// escaped. UTF-8 never uses ASCII bytes inside a character.
-void AppendTsvEscaped(std::string& out, std::string_view text, TEncoding encoding) {
-  if (std::none_of(text.begin(), text.end(), NeedsTsvEscape)) {
-    out += text;
-    return;
+// The length of the start of `text` that TSV writes as it stands. In GBK a backslash can be the
+// second byte of a character, which stays; UTF-8 never uses ASCII bytes inside a character.
+std::size_t PlainTsvLength(std::string_view text, TEncoding encoding) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (encoding == TEncoding::Gbk && IsGbkLeadByte(byte)) {
+      if (i + 1 == text.size() || !IsGbkTrailByte(static_cast<unsigned char>(text[i + 1]))) break;
+      i += 2;
+    } else if (NeedsTsvEscape(text[i])) {
+      break;
+    } else {
+      ++i;
+    }
   }
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (encoding == TEncoding::Gbk && IsGbkLeadByte(static_cast<unsigned char>(c)) &&
-        i + 1 < text.size() && IsGbkTrailByte(static_cast<unsigned char>(text[i + 1]))) {
-      out += c;
-      out += text[++i];
-      continue;
-    }
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      default:
-        out += c;
-    }
+  return i;
+}
+
+// A GBK lead byte that starts no character is written as \xHH: written as it stands, it would
+// take the backslash of a following escape as its second byte.
+void AppendTsvEscape(std::string& out, char c) {
+  switch (c) {
+    case '\\':
+      out += "\\\\";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    default:
+      constexpr char kHexDigits[] = "0123456789ABCDEF";
+      const auto byte = static_cast<unsigned char>(c);
+      out += "\\x";
+      out += kHexDigits[byte >> 4];
+      out += kHexDigits[byte & 0xF];
+  }
+}
+
+void AppendTsvEscaped(std::string& out, std::string_view text, TEncoding encoding) {
+  for (;;) {
+    const std::size_t plain = PlainTsvLength(text, encoding);
+    out += text.substr(0, plain);
+    if (plain == text.size()) return;
+    AppendTsvEscape(out, text[plain]);
+    text.remove_prefix(plain + 1);
   }
 }
 

@@ -2,12 +2,15 @@
 #include <Query.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "CliRun.h"
 #include "GbkLiteral.h"
+#include "RecordWriter.h"
 
 namespace idq {
 namespace {
@@ -152,6 +155,50 @@ TEST(IdqueryCli, EscapesTsvFieldsSoEveryAnswerStaysOneLine) {
   EXPECT_EQ(gbkFields[0], "\x81\x5c\\\\");
 }
 
+// How a GBK reader takes a TSV field: a lead byte with a byte that can follow it is one
+// character, as it stands; a backslash outside a character starts an escape.
+std::string ReadGbkTsvField(std::string_view field) {
+  std::string bytes;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(field[i]);
+    if (IsGbkLeadByte(byte) && i + 1 < field.size() &&
+        IsGbkTrailByte(static_cast<unsigned char>(field[i + 1]))) {
+      bytes += field.substr(i++, 2);
+    } else if (byte == '\\' && i + 1 < field.size()) {
+      const char kind = field[++i];
+      if (kind == 'x') {
+        bytes += static_cast<char>(std::stoi(std::string(field.substr(i + 1, 2)), nullptr, 16));
+        i += 2;
+      } else {
+        bytes += kind == 't' ? '\t' : kind == 'r' ? '\r' : kind == 'n' ? '\n' : kind;
+      }
+    } else {
+      bytes += field[i];
+    }
+  }
+  return bytes;
+}
+
+TEST(IdqueryCli, TsvInGbkReadsBackAsTheFieldsBytes) {
+  TRecordWriter writer(TOutputFormat::Tsv, TEncoding::Gbk);
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int next = 0x00; next <= 0xFF; ++next) {
+      const std::string pair = {static_cast<char>(lead), static_cast<char>(next)};
+      // A byte after the pair shows whether an escape's backslash was taken into a character.
+      for (const std::string& field : {pair, pair + "t", "a" + pair + "\\"}) {
+        std::string line;
+        writer.AppendRecord(line, field, TQueryResult());
+        ASSERT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+        ASSERT_EQ(ReadGbkTsvField(line.substr(0, line.find('\t'))), field)
+            << std::hex << lead << ' ' << next;
+      }
+    }
+  }
+  std::string line;
+  writer.AppendRecord(line, "\x81", TQueryResult());
+  EXPECT_EQ(line.substr(0, line.find('\t')), "\\x81");
+}
+
 TEST(IdqueryCli, QuotesCsvFieldsAsRfc4180Says) {
   test::TCliRun run =
       RunOnBeijing({"--format", "csv", "--header"}, "a,b\"c\td\n110101209901010017\n");
@@ -197,8 +244,11 @@ TEST(IdqueryCli, GivesU_FFFDForResultBytesThatDoNotDecode) {
   test::TCliRun utf8 = RunOnBeijing({}, "1101011990011中0\n");
   EXPECT_EQ(Fields(Lines(utf8.out)[0])[5], GbkToUtf8(birthDate));
   EXPECT_NE(Fields(Lines(utf8.out)[0])[5].find("\xEF\xBF\xBD"), std::string::npos);
-  test::TCliRun gbk = RunOnBeijing({"--encoding", "gbk"}, gbkInput + "\n");
-  EXPECT_EQ(Fields(Lines(gbk.out)[0])[5], birthDate);
+  // In GBK they stay as they are, but for a lead byte that starts no character: TSV escapes it.
+  test::TCliRun gbk = RunOnBeijing({"--encoding", "gbk", "--format", "csv"}, gbkInput + "\n");
+  EXPECT_NE(gbk.out.find("," + birthDate + ","), std::string::npos);
+  gbk = RunOnBeijing({"--encoding", "gbk"}, gbkInput + "\n");
+  EXPECT_EQ(Fields(Lines(gbk.out)[0])[5], birthDate.substr(0, birthDate.size() - 1) + "\\xD5");
 }
 
 TEST(IdqueryCli, GivesTheSameOutputOnManyThreadsAsOnOne) {
@@ -234,12 +284,17 @@ TEST(IdqueryCli, GivesTheSameOutputOnManyThreadsAsOnOne) {
 }
 
 TEST(IdqueryCli, FailsLoudlyWhenTheOutputCannotBeWritten) {
-  std::istringstream in("110101209901010017\n");
-  std::ofstream full("/dev/full");
-  if (!full.is_open()) GTEST_SKIP() << "no /dev/full";
-  std::ostringstream err;
-  EXPECT_EQ(RunCli(std::vector<std::string>{}, in, full, err, BeijingTable()), kExitFailure);
-  EXPECT_EQ(err.str(), "idquery-cli: cannot write to standard output: No space left on device\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"--help"},
+        std::vector<std::string>{"--version"}, std::vector<std::string>{"--table"}}) {
+    SCOPED_TRACE(args.empty() ? "answers" : args[0]);
+    std::istringstream in("110101209901010017\n");
+    std::ofstream full("/dev/full");
+    if (!full.is_open()) GTEST_SKIP() << "no /dev/full";
+    std::ostringstream err;
+    EXPECT_EQ(RunCli(args, in, full, err, BeijingTable()), kExitFailure);
+    EXPECT_EQ(err.str(), "idquery-cli: cannot write to standard output: No space left on device\n");
+  }
 }
 
 TEST(IdqueryCli, RejectsWrongUsage) {
@@ -254,15 +309,20 @@ TEST(IdqueryCli, RejectsWrongUsage) {
     test::TCliRun run = RunOnBeijing(args, "1\n");
     EXPECT_EQ(run.status, kExitFailure);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err, "");
+    EXPECT_TRUE(run.err.starts_with("idquery-cli: ")) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\nTry 'idquery-cli --help' for more information.\n")) << run.err;
   }
 }
 
 TEST(IdqueryCli, PrintsHelpAndVersion) {
   test::TCliRun help = RunOnBeijing({"--help"}, "");
   EXPECT_EQ(help.status, kExitClean);
-  EXPECT_NE(help.out.find("Usage: idquery-cli [OPTIONS] [FILE...]"), std::string::npos);
-  EXPECT_NE(help.out.find("--jobs"), std::string::npos);
+  EXPECT_TRUE(help.out.starts_with("Usage: idquery-cli [OPTION]... [FILE]...\n"));
+  for (const std::string& line : Lines(help.out)) EXPECT_LE(line.size(), 80u) << line;
+  // The default number of jobs is this machine's, so it is said in words.
+  const std::string cores = std::to_string(std::thread::hardware_concurrency());
+  EXPECT_EQ(help.out.find("default: " + cores), std::string::npos);
+  EXPECT_EQ(help.out.find(std::string("=").append(cores)), std::string::npos);
   test::TCliRun version = RunOnBeijing({"--version"}, "");
   EXPECT_EQ(version.status, kExitClean);
   EXPECT_EQ(version.out, "idquery-cli " IDQUERY_VERSION "\n");
