@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "TsvReader.h"
 
 namespace idq {
 namespace {
@@ -114,17 +115,13 @@ TExpected Expect(const std::string& line, bool gbkInput, bool gbkOutput) {
           result.CheckPassed};
 }
 
-bool NeedsTsvEscape(const std::string& field) {
-  return field.find_first_of("\t\\\r\n") != std::string::npos;
-}
-
-void CheckTsvLine(const std::string& line, const std::string& inputLine,
-                  const TExpected& expected) {
+void CheckTsvLine(const std::string& line, const std::string& inputLine, const TExpected& expected,
+                  bool gbk) {
   const std::vector<std::string> fields = Split(line, '\t');
   FUZZ_CHECK(fields.size() == 9);
-  if (!NeedsTsvEscape(inputLine) && expected.inputValid) FUZZ_CHECK(fields[0] == inputLine);
+  if (expected.inputValid) FUZZ_CHECK(test::ReadTsvField(fields[0], gbk) == inputLine);
   for (std::size_t k = 0; k < 8; ++k) {
-    if (!NeedsTsvEscape(expected.fields[k])) FUZZ_CHECK(fields[k + 1] == expected.fields[k]);
+    FUZZ_CHECK(test::ReadTsvField(fields[k + 1], gbk) == expected.fields[k]);
   }
 }
 
@@ -187,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < inputLines.size(); ++i) {
     const TExpected expected = Expect(inputLines[i], gbk, gbk && format != 2);
     if (!expected.inputValid) ++invalidLines;
-    if (format == 0) CheckTsvLine(outputLines[i], inputLines[i], expected);
+    if (format == 0) CheckTsvLine(outputLines[i], inputLines[i], expected, gbk);
     if (format == 1) CheckCsvLine(outputLines[i], inputLines[i], expected);
     if (format == 2) CheckJsonLine(outputLines[i], expected);
   }

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <thread>
 
 #include "CliRun.h"
 #include "GbkLiteral.h"
 #include "RecordWriter.h"
+#include "TsvReader.h"
 
 namespace idq {
 namespace {
@@ -155,30 +157,6 @@ TEST(IdqueryCli, EscapesTsvFieldsSoEveryAnswerStaysOneLine) {
   EXPECT_EQ(gbkFields[0], "\x81\x5c\\\\");
 }
 
-// How a GBK reader takes a TSV field: a lead byte with a byte that can follow it is one
-// character, as it stands; a backslash outside a character starts an escape.
-std::string ReadGbkTsvField(std::string_view field) {
-  std::string bytes;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(field[i]);
-    if (IsGbkLeadByte(byte) && i + 1 < field.size() &&
-        IsGbkTrailByte(static_cast<unsigned char>(field[i + 1]))) {
-      bytes += field.substr(i++, 2);
-    } else if (byte == '\\' && i + 1 < field.size()) {
-      const char kind = field[++i];
-      if (kind == 'x') {
-        bytes += static_cast<char>(std::stoi(std::string(field.substr(i + 1, 2)), nullptr, 16));
-        i += 2;
-      } else {
-        bytes += kind == 't' ? '\t' : kind == 'r' ? '\r' : kind == 'n' ? '\n' : kind;
-      }
-    } else {
-      bytes += field[i];
-    }
-  }
-  return bytes;
-}
-
 TEST(IdqueryCli, TsvInGbkReadsBackAsTheFieldsBytes) {
   TRecordWriter writer(TOutputFormat::Tsv, TEncoding::Gbk);
   for (int lead = 0x81; lead <= 0xFE; ++lead) {
@@ -189,7 +167,7 @@ TEST(IdqueryCli, TsvInGbkReadsBackAsTheFieldsBytes) {
         std::string line;
         writer.AppendRecord(line, field, TQueryResult());
         ASSERT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
-        ASSERT_EQ(ReadGbkTsvField(line.substr(0, line.find('\t'))), field)
+        ASSERT_EQ(test::ReadTsvField(line.substr(0, line.find('\t')), true), field)
             << std::hex << lead << ' ' << next;
       }
     }
@@ -326,6 +304,40 @@ TEST(IdqueryCli, PrintsHelpAndVersion) {
   test::TCliRun version = RunOnBeijing({"--version"}, "");
   EXPECT_EQ(version.status, kExitClean);
   EXPECT_EQ(version.out, "idquery-cli " IDQUERY_VERSION "\n");
+}
+
+// The options named at the start of a line: in --help an option line, in the man page the
+// tag line after each .TP of its OPTIONS section.
+std::set<std::string> OptionNames(const std::vector<std::string>& lines) {
+  std::set<std::string> names;
+  for (const std::string& line : lines) {
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos || line.compare(start, 2, "--") != 0) continue;
+    const std::size_t end = line.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-", start);
+    names.insert(line.substr(start, end - start));
+  }
+  return names;
+}
+
+TEST(IdqueryCli, HelpAndTheManPageNameTheSameOptions) {
+  std::ifstream manPage(IDQUERY_CLI_MAN_PAGE);
+  ASSERT_TRUE(manPage.is_open()) << IDQUERY_CLI_MAN_PAGE;
+  std::vector<std::string> tagLines;
+  bool inOptions = false;
+  bool tagNext = false;
+  for (std::string line; std::getline(manPage, line);) {
+    if (line.starts_with(".SH")) inOptions = line == ".SH OPTIONS";
+    if (!inOptions) continue;
+    if (tagNext) {
+      for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.erase(at, 1);
+      line.erase(0, line.find(' ') + 1);  // the font macro
+      tagLines.push_back(line);
+    }
+    tagNext = line == ".TP";
+  }
+  const std::set<std::string> inHelp = OptionNames(Lines(RunOnBeijing({"--help"}, "").out));
+  EXPECT_FALSE(inHelp.empty());
+  EXPECT_EQ(OptionNames(tagLines), inHelp);
 }
 
 }  // namespace
