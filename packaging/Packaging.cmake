@@ -1,29 +1,121 @@
-# Desktop integration of the window and the Debian package: cmake --install BUILD, or
-# cd BUILD && cpack -G DEB.
-
-if(IDQUERY_BUILD_GUI AND NOT WIN32)
-  install(FILES ${CMAKE_CURRENT_LIST_DIR}/idquery.desktop
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${PROJECT_SOURCE_DIR}/ui/icon/MAINICON.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
-          RENAME idquery.png)
-endif()
-
+# Installation and the packages: cmake --install BUILD, or cd BUILD && cpack. On Linux one build
+# gives two Debian packages: idquery-cli (the batch tool; needs only ICU and the C++ runtime) and
+# idquery (the window), which stands alone and suggests the batch tool.
+set(IDQUERY_MAINTAINER "idquery developers <idquery@example.org>"
+    CACHE STRING "The Maintainer of the Debian packages: Name <address>")
 set(CPACK_PACKAGE_NAME idquery)
 set(CPACK_PACKAGE_VENDOR "idquery developers")
-set(CPACK_PACKAGE_CONTACT "idquery developers <idquery@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Reads a mainland-China resident identity number: check character, birth date, sex, place")
+set(CPACK_PACKAGE_CONTACT "${IDQUERY_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Checks mainland-China resident identity numbers")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY idquery)
+if(WIN32)
+  # One archive and one installer with everything: the components are the Debian packages'.
+  set(CPACK_MONOLITHIC_INSTALL ON)
+  include(${CMAKE_CURRENT_LIST_DIR}/Windows.cmake)
+  include(CPack)
+  return()
+endif()
+
+# Man pages and the Debian changelog are installed compressed, without name or time stamp.
+set(idquery_compressed_docs)
+function(idquery_compress source name)
+  set(copy ${CMAKE_CURRENT_BINARY_DIR}/packaging/${name})
+  add_custom_command(OUTPUT ${copy}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+    COMMAND gzip -9nf ${copy}
+    DEPENDS ${source} VERBATIM)
+  set(idquery_compressed_docs ${idquery_compressed_docs} ${copy}.gz PARENT_SCOPE)
+endfunction()
+idquery_compress(${CMAKE_CURRENT_LIST_DIR}/changelog changelog)
+idquery_compress(${CMAKE_CURRENT_LIST_DIR}/man/idquery-cli.1 idquery-cli.1)
+
+# The icon at other sizes, from the drawing MAINICON comes from.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(idquery_draw_icon ${PROJECT_SOURCE_DIR}/ui/icon/draw_icon.py)
+set(idquery_icons)
+foreach(icon idquery-32.png idquery-32.ico idquery-48.png idquery.svg)
+  string(REGEX MATCH "[0-9]+" size ${icon})
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/packaging/${icon}
+    COMMAND Python3::Interpreter ${idquery_draw_icon} ${CMAKE_CURRENT_BINARY_DIR}/packaging/${icon} ${size}
+    DEPENDS ${idquery_draw_icon} VERBATIM)
+  list(APPEND idquery_icons ${CMAKE_CURRENT_BINARY_DIR}/packaging/${icon})
+endforeach()
+if(IDQUERY_BUILD_TESTS)
+  foreach(committed MAINICON.png MAINICON.ico)
+    string(REPLACE MAINICON idquery-32 drawn ${committed})
+    add_test(NAME icon_${committed}_is_the_drawing
+             COMMAND ${CMAKE_COMMAND} -E compare_files ${CMAKE_CURRENT_BINARY_DIR}/packaging/${drawn}
+                     ${PROJECT_SOURCE_DIR}/ui/icon/${committed})
+  endforeach()
+endif()
+
+if(IDQUERY_BUILD_GUI)
+  idquery_compress(${CMAKE_CURRENT_LIST_DIR}/man/idquery.1 idquery.1)
+endif()
+add_custom_target(idquery_packaging ALL DEPENDS ${idquery_compressed_docs} ${idquery_icons})
+
+function(idquery_install_docs component package)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/${package}.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
+endfunction()
+
+idquery_install_docs(cli idquery-cli)
+if(IDQUERY_BUILD_GUI)
+  idquery_install_docs(gui idquery)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/idquery.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT gui)
+  install(FILES ${PROJECT_SOURCE_DIR}/ui/icon/MAINICON.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps RENAME idquery.png
+          COMPONENT gui)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/idquery-48.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps RENAME idquery.png
+          COMPONENT gui)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/idquery.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT gui)
+endif()
+
+# The packages' version is the changelog's.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog idquery_changelog_top LIMIT_COUNT 1)
+if(NOT idquery_changelog_top MATCHES "^idquery \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog does not start with version ${PROJECT_VERSION}")
+endif()
+
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL cli)
+if(IDQUERY_BUILD_GUI)
+  list(APPEND CPACK_COMPONENTS_ALL gui)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-# Library dependencies come from dpkg-shlibdeps; the window also needs a font with Chinese glyphs.
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-if(IDQUERY_BUILD_GUI)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")
-endif()
-if(WIN32)
-  include(${CMAKE_CURRENT_LIST_DIR}/Windows.cmake)
-endif()
+
+set(CPACK_DEBIAN_CLI_PACKAGE_NAME idquery-cli)
+set(CPACK_COMPONENT_CLI_DESCRIPTION "check mainland-China resident identity numbers in bulk
+idquery-cli reads files of mainland-China resident identity numbers, one per
+line, and answers each with whether its check character is right (ISO 7064
+MOD 11-2), the holder's birth date and sex, and the place of household
+registration, from a built-in table of administrative division codes
+(GB/T 2260).
+.
+It writes one TSV, CSV or JSON line for every input line, in UTF-8 or GBK,
+on as many threads as asked.")
+
+set(CPACK_DEBIAN_GUI_PACKAGE_NAME idquery)
+set(CPACK_DEBIAN_GUI_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_GUI_PACKAGE_SUGGESTS idquery-cli)
+# Library dependencies come from dpkg-shlibdeps; the window also needs a font with Chinese glyphs.
+set(CPACK_DEBIAN_GUI_PACKAGE_DEPENDS "fonts-arphic-uming | fonts-wqy-microhei | fonts-noto-cjk")
+set(CPACK_COMPONENT_GUI_DESCRIPTION "window that checks a mainland-China resident identity number
+idquery shows in one small window whether a typed mainland-China resident
+identity number has the right check character (ISO 7064 MOD 11-2), the
+holder's birth date and sex, and the province, prefecture and county of
+household registration, from a built-in table of administrative division
+codes (GB/T 2260). A 15-character number is first upgraded to 18 characters.
+.
+The batch tool for files of numbers is in the package idquery-cli.")
 include(CPack)

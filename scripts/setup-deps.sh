@@ -14,6 +14,7 @@ packages=(
   fonts-wqy-microhei    # a CJK font, so Chinese never renders as boxes
   xvfb xdotool x11-apps # end-to-end test of the real window
   dpkg-dev file         # cpack -G DEB with shlibdeps
+  lintian               # checks the Debian packages
   time                  # peak memory in the batch benchmark
   valgrind              # scripts/leakcheck.sh
   clang-format          # scripts/check-format.sh; Debian 12's version, so formatting is judged alike

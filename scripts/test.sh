@@ -11,6 +11,8 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+# The Debian packages, checked as Debian checks its own; an error fails the run.
+(cd build && rm -f ./*.deb && cpack -G DEB >/dev/null && lintian --fail-on error ./*.deb)
 
 scripts/test-windows.sh
 

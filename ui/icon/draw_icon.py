@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Draws the program icon MAINICON: an identity card, 32 x 32 pixels in 16 colours.
+"""Draws the program icon: an identity card, designed on a 32 x 32 grid in 16 colours.
 
-Writes a 4-bit palette PNG (the Qt window's) or a 16-colour Windows icon (the Win32 window's
-icon resource), chosen by the file's extension, with the standard library only. Run it again
-after changing the drawing:
-    python3 ui/icon/draw_icon.py ui/icon/MAINICON.png
-    python3 ui/icon/draw_icon.py ui/icon/MAINICON.ico
+The drawing is a list of shapes on that grid, so the same picture comes out at any size:
+  draw_icon.py MAINICON.png        the 32 x 32 MAINICON picture, a 4-bit palette PNG (Qt's)
+  draw_icon.py MAINICON.ico        the same as a 16-colour Windows icon (the Win32 resource)
+  draw_icon.py idquery.png 48      another size, smoothed, as an RGBA PNG
+  draw_icon.py idquery.svg         scalable
+Standard library only. Run it again after changing the drawing:
+  python3 ui/icon/draw_icon.py ui/icon/MAINICON.png
+  python3 ui/icon/draw_icon.py ui/icon/MAINICON.ico
 """
 import struct
 import sys
@@ -30,90 +33,188 @@ PALETTE = [
     (170, 190, 220),  # 14 photo frame
     (20, 20, 20),     # 15 eyes
 ]
-SIZE = 32
+GRID = 32
 
 
-def draw():
-    px = [[0] * SIZE for _ in range(SIZE)]
+def rect(x0, y0, x1, y1, colour):
+    """The grid cells x0..x1, y0..y1 (inclusive)."""
+    return ("rect", colour, (x0, y0, x1 + 1, y1 + 1))
 
-    def rect(x0, y0, x1, y1, colour):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                px[y][x] = colour
 
+def dot(x, y, colour):
+    return rect(x, y, x, y, colour)
+
+
+def card(x0, y0, x1, y1, colour):
+    """The cells x0..x1, y0..y1 without the four corner cells."""
+    return ("card", colour, (x0, y0, x1 + 1, y1 + 1))
+
+
+def disc(cx, cy, radius_squared, colour, clip):
+    """The points within the radius of (cx, cy), inside the cells of `clip` (x0, y0, x1, y1)."""
+    x0, y0, x1, y1 = clip
+    return ("disc", colour, (cx, cy, radius_squared, (x0, y0, x1 + 1, y1 + 1)))
+
+
+# Later shapes cover earlier ones.
+SHAPES = [
     # Card with rounded corners and a drop shadow.
-    rect(2, 7, 30, 27, 11)
-    rect(1, 6, 29, 26, 1)
-    rect(2, 7, 28, 25, 2)
-    for x, y in ((1, 6), (29, 6), (1, 26), (29, 26)):
-        px[y][x] = 0
-    rect(2, 7, 28, 10, 3)
+    rect(2, 7, 30, 27, 11),
+    card(1, 6, 29, 26, 1),
+    rect(2, 7, 28, 25, 2),
+    rect(2, 7, 28, 10, 3),
     # Emblem in the band: a red disc with a gold star point.
-    for y in range(7, 11):
-        for x in range(24, 28):
-            if (x - 25.5) ** 2 + (y - 8.5) ** 2 <= 3.2:
-                px[y][x] = 4
-    px[8][25] = px[8][26] = px[9][25] = 5
-    # Photo: frame, head, hair, shoulders.
-    rect(4, 12, 12, 23, 14)
-    rect(5, 13, 11, 22, 10)
-    for y in range(13, 23):
-        for x in range(5, 12):
-            if (x - 8) ** 2 + (y - 16.5) ** 2 <= 5.5:
-                px[y][x] = 7
-    rect(6, 13, 10, 14, 6)
-    px[15][5 + 1] = px[15][11 - 1] = 6
-    px[16][7] = px[16][9] = 15
-    rect(5, 20, 11, 22, 8)
-    rect(7, 19, 9, 19, 7)
+    disc(26, 9, 3.2, 4, (24, 7, 27, 10)),
+    dot(25, 8, 5), dot(26, 8, 5), dot(25, 9, 5),
+    # Photo: frame, head, hair, eyes, shoulders.
+    rect(4, 12, 12, 23, 14),
+    rect(5, 13, 11, 22, 10),
+    disc(8.5, 17, 5.5, 7, (5, 13, 11, 22)),
+    rect(6, 13, 10, 14, 6),
+    dot(6, 15, 6), dot(10, 15, 6),
+    dot(7, 16, 15), dot(9, 16, 15),
+    rect(5, 20, 11, 22, 8),
+    rect(7, 19, 9, 19, 7),
     # Text lines and the number.
-    for y, x1 in ((13, 26), (15, 23), (17, 26), (19, 21)):
-        rect(15, y, x1, y, 9)
-    for x in range(15, 28, 2):
-        rect(x, 22, x, 23, 12)
+    *[rect(15, y, x1, y, 9) for y, x1 in ((13, 26), (15, 23), (17, 26), (19, 21))],
+    *[rect(x, 22, x, 23, 12) for x in range(15, 28, 2)],
     # Check mark: the number checks out.
-    for x, y in ((22, 19), (23, 20), (24, 19), (25, 18), (26, 17)):
-        px[y][x] = 13
-    return px
+    *[dot(x, y, 13) for x, y in ((22, 19), (23, 20), (24, 19), (25, 18), (26, 17))],
+]
 
 
-def png(px):
+def inside(u, v, box):
+    x0, y0, x1, y1 = box
+    return x0 <= u < x1 and y0 <= v < y1
+
+
+def covers(shape, u, v):
+    kind, _, geometry = shape
+    if kind == "rect":
+        return inside(u, v, geometry)
+    if kind == "card":
+        x0, y0, x1, y1 = geometry
+        corner = (u < x0 + 1 or u >= x1 - 1) and (v < y0 + 1 or v >= y1 - 1)
+        return inside(u, v, geometry) and not corner
+    cx, cy, radius_squared, clip = geometry
+    return inside(u, v, clip) and (u - cx) ** 2 + (v - cy) ** 2 <= radius_squared
+
+
+def colour_at(u, v):
+    """The palette index at a point of the grid."""
+    colour = 0
+    for shape in SHAPES:
+        if covers(shape, u, v):
+            colour = shape[1]
+    return colour
+
+
+def png(width, colour_type, depth, rows, extra_chunks=()):
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
 
-    raw = b"".join(
-        b"\x00" + bytes((row[x] << 4) | row[x + 1] for x in range(0, SIZE, 2)) for row in px)
-    return (b"\x89PNG\r\n\x1a\n"
-            + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 4, 3, 0, 0, 0))
-            + chunk(b"PLTE", b"".join(bytes(c) for c in PALETTE))
-            + chunk(b"tRNS", b"\x00")
-            + chunk(b"IDAT", zlib.compress(raw, 9))
-            + chunk(b"IEND", b""))
+    header = struct.pack(">IIBBBBB", width, width, depth, colour_type, 0, 0, 0)
+    raw = b"".join(b"\x00" + row for row in rows)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+            + b"".join(chunk(kind, data) for kind, data in extra_chunks)
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def ico(px):
+def grid():
+    """The palette index of every cell, sampled at the cell centres, top row first."""
+    return [[colour_at(x + 0.5, y + 0.5) for x in range(GRID)] for y in range(GRID)]
+
+
+def four_bit_rows(px):
+    return [bytes((row[x] << 4) | row[x + 1] for x in range(0, GRID, 2)) for row in px]
+
+
+def palette_png():
+    """The grid itself, one cell a pixel."""
+    rows = four_bit_rows(grid())
+    return png(GRID, 3, 4, rows, ((b"PLTE", b"".join(bytes(c) for c in PALETTE)),
+                                  (b"tRNS", b"\x00")))
+
+
+def ico():
     """One 32 x 32 image, 4 bits per pixel: a bitmap header of twice the height (colours, then the
     transparency mask), the palette, the colour rows and the mask rows, both bottom row first."""
-    colours = b"".join(
-        bytes((row[x] << 4) | row[x + 1] for x in range(0, SIZE, 2)) for row in reversed(px))
+    px = grid()
+    colours = b"".join(four_bit_rows(reversed(px)))
     mask_rows = []
     for row in reversed(px):
         bits = 0
-        for x in range(SIZE):
+        for x in range(GRID):
             bits = (bits << 1) | (1 if row[x] == 0 else 0)
-        mask_rows.append(bits.to_bytes(SIZE // 8, "big"))  # 4 bytes: rows stay 32-bit aligned
+        mask_rows.append(bits.to_bytes(GRID // 8, "big"))  # 4 bytes: rows stay 32-bit aligned
     mask = b"".join(mask_rows)
-    header = struct.pack("<IiiHHIIiiII", 40, SIZE, 2 * SIZE, 1, 4, 0, len(colours) + len(mask),
+    header = struct.pack("<IiiHHIIiiII", 40, GRID, 2 * GRID, 1, 4, 0, len(colours) + len(mask),
                          0, 0, 16, 0)
     palette = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE)
     image = header + palette + colours + mask
     directory = struct.pack("<HHH", 0, 1, 1) + struct.pack(
-        "<BBBBHHII", SIZE, SIZE, 16, 0, 1, 4, len(image), 6 + 16)
+        "<BBBBHHII", GRID, GRID, 16, 0, 1, 4, len(image), 6 + 16)
     return directory + image
 
 
+def smooth_png(size, samples=4):
+    """The drawing at `size` pixels, each the average of samples x samples points."""
+    rows = []
+    step = GRID / size / samples
+    for y in range(size):
+        row = bytearray()
+        for x in range(size):
+            red = green = blue = alpha = 0
+            for j in range(samples):
+                for i in range(samples):
+                    colour = colour_at((x * samples + i + 0.5) * step,
+                                       (y * samples + j + 0.5) * step)
+                    if colour:
+                        r, g, b = PALETTE[colour]
+                        red, green, blue, alpha = red + r, green + g, blue + b, alpha + 1
+            row += bytes((red // alpha, green // alpha, blue // alpha,
+                          alpha * 255 // samples ** 2) if alpha else (0, 0, 0, 0))
+        rows.append(bytes(row))
+    return png(size, 6, 8, rows)
+
+
+def svg():
+    def fill(colour):
+        return "#%02x%02x%02x" % PALETTE[colour]
+
+    body = []
+    for number, (kind, colour, geometry) in enumerate(SHAPES):
+        if kind == "rect":
+            x0, y0, x1, y1 = geometry
+            body.append('<rect x="%g" y="%g" width="%g" height="%g" fill="%s"/>'
+                        % (x0, y0, x1 - x0, y1 - y0, fill(colour)))
+        elif kind == "card":
+            x0, y0, x1, y1 = geometry
+            points = [(x0 + 1, y0), (x1 - 1, y0), (x1 - 1, y0 + 1), (x1, y0 + 1),
+                      (x1, y1 - 1), (x1 - 1, y1 - 1), (x1 - 1, y1), (x0 + 1, y1),
+                      (x0 + 1, y1 - 1), (x0, y1 - 1), (x0, y0 + 1), (x0 + 1, y0 + 1)]
+            body.append('<polygon points="%s" fill="%s"/>'
+                        % (" ".join("%g,%g" % p for p in points), fill(colour)))
+        else:
+            cx, cy, radius_squared, (x0, y0, x1, y1) = geometry
+            body.append('<clipPath id="clip%d"><rect x="%g" y="%g" width="%g" height="%g"/>'
+                        '</clipPath>' % (number, x0, y0, x1 - x0, y1 - y0))
+            body.append('<circle cx="%g" cy="%g" r="%.4f" fill="%s" clip-path="url(#clip%d)"/>'
+                        % (cx, cy, radius_squared ** 0.5, fill(colour), number))
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n'
+            % (GRID, GRID, GRID, GRID) + "\n".join(body) + "\n</svg>\n").encode()
+
+
 if __name__ == "__main__":
-    path = sys.argv[1]
-    with open(path, "wb") as out:
-        out.write(ico(draw()) if path.endswith(".ico") else png(draw()))
+    out = sys.argv[1]
+    size = int(sys.argv[2]) if len(sys.argv) > 2 else GRID
+    if out.endswith(".svg"):
+        data = svg()
+    elif out.endswith(".ico"):
+        data = ico()
+    else:
+        data = palette_png() if size == GRID else smooth_png(size)
+    with open(out, "wb") as f:
+        f.write(data)
