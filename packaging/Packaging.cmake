@@ -108,8 +108,10 @@ on as many threads as asked.")
 set(CPACK_DEBIAN_GUI_PACKAGE_NAME idquery)
 set(CPACK_DEBIAN_GUI_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_GUI_PACKAGE_SUGGESTS idquery-cli)
-# Library dependencies come from dpkg-shlibdeps; the window also needs a font with Chinese glyphs.
-set(CPACK_DEBIAN_GUI_PACKAGE_DEPENDS "fonts-arphic-uming | fonts-wqy-microhei | fonts-noto-cjk")
+# Library dependencies come from dpkg-shlibdeps; the window also needs a font with Chinese glyphs:
+# WenQuanYi Micro Hei first (5 MB), whose strokes keep the result colours clear at 13 pixels, or
+# a Song face (UMing, 21 MB), which draws the captions closest to the design but pale.
+set(CPACK_DEBIAN_GUI_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-arphic-uming | fonts-noto-cjk")
 set(CPACK_COMPONENT_GUI_DESCRIPTION "window that checks a mainland-China resident identity number
 idquery shows in one small window whether a typed mainland-China resident
 identity number has the right check character (ISO 7064 MOD 11-2), the
