@@ -11,6 +11,7 @@ packages=(
   libgtest-dev          # unit tests
   libbenchmark-dev      # bench/
   qt6-base-dev          # the window
+  libxcb1-dev           # the window's check for a display
   fonts-wqy-microhei    # a CJK font, so Chinese never renders as boxes
   xvfb xdotool x11-apps # end-to-end test of the real window
   dpkg-dev file         # cpack -G DEB with shlibdeps

@@ -146,6 +146,30 @@ class FormTest : public QObject {
     }
   }
 
+  // Labels paint their background in their parent's colour, and the group box adds no fill of
+  // its own; the top line of its frame runs through its caption, left of it.
+  void groupBoxIsOneColourInsideWithItsCaptionOnTheFrame() {
+    auto* box = Find<QGroupBox>("GroupBox1");
+    for (QLabel* label : box->findChildren<QLabel*>()) label->setText(QString());
+    const QImage image = box->grab().toImage();
+    const QColor window = Window()->palette().color(QPalette::Window);
+    const int captionHeight = QFontMetrics(box->font()).height();
+    for (int y = captionHeight + 2; y < image.height() - 2; ++y) {
+      for (int x = 2; x < image.width() - 2; ++x) {
+        if (image.pixelColor(x, y) != window) {
+          QFAIL(qPrintable(QString("(%1, %2) is %3, not %4")
+                               .arg(x)
+                               .arg(y)
+                               .arg(image.pixelColor(x, y).name(), window.name())));
+        }
+      }
+    }
+    int topLine = 0;
+    while (topLine < image.height() && image.pixelColor(2, topLine) == window) ++topLine;
+    QVERIFY2(topLine < captionHeight, qPrintable(QString("top line at %1").arg(topLine)));
+    QCOMPARE(image.pixelColor(9, topLine), window);  // where the caption stands
+  }
+
   void resizingTheWindowMovesNothing() {
     Window()->resize(400, 300);
     QCOMPARE(Button1()->geometry(), QRect(152, 25, 65, 25));

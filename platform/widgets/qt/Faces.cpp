@@ -5,6 +5,7 @@
 
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QPalette>
 #include <QTextDocument>
 #include <algorithm>
@@ -48,6 +49,25 @@ bool ApplicationFace::notify(QObject* receiver, QEvent* event) {
     ShowCurrentException();
   }
   return true;
+}
+
+void GroupBoxFace::paintEvent(QPaintEvent*) {
+  constexpr int kCaptionInset = 8;
+  constexpr int kCaptionPadding = 2;
+  QPainter painter(this);
+  const QFontMetrics metrics(font());
+  const QRect frame = rect().adjusted(0, metrics.height() / 2, -1, -1);
+  painter.setPen(palette().color(QPalette::Dark));
+  painter.drawRect(frame.adjusted(0, 0, -1, -1));
+  painter.setPen(palette().color(QPalette::Light));
+  painter.drawRect(frame.adjusted(1, 1, 0, 0));
+  if (title().isEmpty()) return;
+  const QRect caption(kCaptionInset, 0, metrics.horizontalAdvance(title()) + 2 * kCaptionPadding,
+                      metrics.height());
+  painter.fillRect(caption, palette().color(QPalette::Window));
+  painter.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+  painter.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, title());
 }
 
 EditFace::EditFace(QWidget* parent) : QLineEdit(parent) {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QFont>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QString>
@@ -27,6 +28,21 @@ class ApplicationFace : public QApplication {
  public:
   ApplicationFace(int& argc, char** argv) : QApplication(argc, argv) {}
   bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Ends the process with one line on standard error and status 1 when the window system that Qt
+// would open, X, cannot be reached: Qt's platform plugin would abort the process instead.
+void RequireDisplay(const char* programName);
+
+// Draws the group box as the platform it imitates does: an etched frame whose top line runs
+// through the middle of the caption, the caption inset from the left on the box's own colour;
+// inside, nothing but the parent's colour, which the labels in the box paint too.
+class GroupBoxFace : public QGroupBox {
+ public:
+  explicit GroupBoxFace(QWidget* parent) : QGroupBox(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // Selects the whole text on a focus that did not come from the mouse; the window's first

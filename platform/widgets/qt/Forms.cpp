@@ -23,14 +23,17 @@ char platformArg0[] = "idquery";
 char* platformArgv[] = {platformArg0, nullptr};
 
 void SubstituteDesignFonts() {
-  // Fontconfig knows neither name; the CJK candidates are listed in simplified-Chinese forms
-  // first, so Chinese is never drawn in another locale's glyph forms.
-  QFont::insertSubstitutions(QString::fromUtf8("宋体"),
-                             {"SimSun", "NSimSun", "Noto Serif CJK SC", "Noto Sans CJK SC",
-                              "WenQuanYi Zen Hei", "WenQuanYi Micro Hei"});
+  // Fontconfig knows neither name. 宋体 is SimSun where it is installed, else the CJK font the
+  // package depends on first, WenQuanYi Micro Hei, whose strokes keep the result colours at 13
+  // pixels, else a Song face. The same fonts draw the Chinese that "MS Sans Serif" cannot, as on
+  // a Chinese-language system; simplified-Chinese forms come first, so Chinese is never drawn in
+  // another locale's forms.
+  const QStringList chineseFaces = {"SimSun",           "NSimSun",           "WenQuanYi Micro Hei",
+                                    "AR PL UMing CN",   "Noto Serif CJK SC", "Noto Sans CJK SC",
+                                    "WenQuanYi Zen Hei"};
+  QFont::insertSubstitutions(QString::fromUtf8("宋体"), chineseFaces);
   QFont::insertSubstitutions("MS Sans Serif",
-                             {"Microsoft Sans Serif", "DejaVu Sans", "Noto Sans CJK SC",
-                              "WenQuanYi Micro Hei", "WenQuanYi Zen Hei"});
+                             QStringList{"Microsoft Sans Serif", "DejaVu Sans"} + chineseFaces);
 }
 
 }  // namespace
@@ -71,6 +74,7 @@ TApplication::~TApplication() = default;
 
 void TApplication::Initialize() {
   if (platform_) return;
+  faces::RequireDisplay(platformArg0);
   SubstituteDesignFonts();
   platform_ = std::make_unique<Platform>();
   // The icon resource is the program's, not this layer's: use it when the program carries one.

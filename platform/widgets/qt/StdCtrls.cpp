@@ -86,7 +86,7 @@ void TButton::SetCaption(std::string_view gbkCaption) {
 }
 
 TGroupBox::TGroupBox(TWinControl& parent)
-    : TWinControl(faces::Wrap(new QGroupBox(parent.Handle().widget))) {}
+    : TWinControl(faces::Wrap(new faces::GroupBoxFace(parent.Handle().widget))) {}
 
 void TGroupBox::SetCaption(std::string_view gbkCaption) {
   static_cast<QGroupBox*>(Handle().widget)->setTitle(faces::FromGbk(gbkCaption));

@@ -1,0 +1,38 @@
+#!/usr/bin/env python3
+"""The real idquery binary without a display it can open: one line on standard error and exit
+status 1, where Qt's platform plugin would abort the process.
+
+Usage: no_display.py IDQUERY
+"""
+import os
+import subprocess
+import sys
+
+
+def unused_display():
+    number = 4711
+    while os.path.exists("/tmp/.X11-unix/X%d" % number):
+        number += 1
+    return ":%d" % number
+
+
+def main():
+    program = sys.argv[1]
+    base = {name: value for name, value in os.environ.items()
+            if name not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    display = unused_display()
+    cases = [("no DISPLAY", base, "(DISPLAY is not set)"),
+             ("unreachable DISPLAY", dict(base, DISPLAY=display), '"%s"' % display)]
+    failed = False
+    for name, env, named in cases:
+        run = subprocess.run([program], env=env, capture_output=True, text=True, timeout=30)
+        wanted = "idquery: cannot open the display %s\n" % named
+        if run.returncode != 1 or run.stderr != wanted or run.stdout:
+            print("FAIL (%s): status %d, stderr %r, stdout %r; wanted status 1, stderr %r"
+                  % (name, run.returncode, run.stderr, run.stdout, wanted), file=sys.stderr)
+            failed = True
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
