@@ -1,6 +1,7 @@
 // QueryIdNumber on the built-in table over a fixed mixed workload, next to, in the same run, the
-// straightforward query that searches row by row with std::string_view::find, and the floor:
-// memchr for an absent byte over as many bytes as the query must scan.
+// same query on a copy of the table without its first-row index (each search a scan of the
+// joined rows), the query over the plain row-by-row search, and the floor of a scan: memchr for
+// an absent byte over as many bytes as the query's searches would read.
 
 #include <BuiltInTable.h>
 #include <CodePage.h>
@@ -17,43 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "RowByRowFinder.h"
+
 namespace idq {
 namespace {
-
-std::optional<std::size_t> ScanRowByRow(const TDivisionTable& table, std::string_view key) {
-  if (key.empty()) return std::nullopt;
-  for (std::size_t i = 0; i < table.RowCount(); ++i) {
-    if (table.Row(i).find(key) != std::string_view::npos) return i;
-  }
-  return std::nullopt;
-}
-
-// The query as the steps read, each search a loop over the rows.
-TQueryResult StraightforwardQuery(std::string_view inputText, const TDivisionTable& table) {
-  static const std::string notice = Utf8ToGbk("升为18位为:");
-  static const std::string passed = Utf8ToGbk("成功");
-  static const std::string failed = Utf8ToGbk("失败");
-  TQueryResult result;
-  std::string working(inputText);
-  if (inputText.size() == 15) {
-    result.UpgradeNotice = notice;
-    result.UpgradedNumber = UpgradeToEighteen(inputText);
-    working = result.UpgradedNumber;
-  }
-  NumberUnits units = LoadNumberUnits(working);
-  result.CheckPassed = VerifyCheckCharacter(units, ComputeCheckCharacter(units));
-  result.CheckText = result.CheckPassed ? passed : failed;
-  result.CheckColor = result.CheckPassed ? clGreen : clRed;
-  result.BirthDateText = MakeBirthDateText(working);
-  result.SexText = MakeSexText(units);
-  result.ProvinceText = MakeProvinceText(table, ScanRowByRow(table, ProvinceCode(working)));
-  std::string prefecture = PrefectureCode(working);
-  std::string county = CountyCode(working);
-  result.LocalityText =
-      MakeLocalityText(table, county != prefecture ? ScanRowByRow(table, prefecture) : std::nullopt,
-                       ScanRowByRow(table, county));
-  return result;
-}
 
 std::string Digits(std::mt19937& random, std::size_t count) {
   std::string text;
@@ -108,36 +76,38 @@ std::vector<std::string> MakeWorkload(const TDivisionTable& table) {
   return inputs;
 }
 
-// How far into the joined rows the query must read: to the end of the last of its keys' first
-// matches, or to the end when a key has none.
-std::size_t BytesToScan(std::string_view workingText, const TDivisionTable& table) {
+// How far into the joined rows a scan reads for the keys of the query being measured: to the end
+// of the last of their first matches, or to the end when a key has none.
+std::size_t bytesToScan = 0;
+
+std::optional<std::size_t> FindAndMeasure(const TDivisionTable& table, std::string_view key) {
   std::string_view text = table.Text();
-  std::string prefecture = PrefectureCode(workingText);
-  std::string county = CountyCode(workingText);
-  std::size_t furthest = 0;
-  for (const std::string& key :
-       {ProvinceCode(workingText), county != prefecture ? prefecture : "", county}) {
-    if (key.empty()) continue;
+  if (!key.empty()) {
     std::size_t at = key.find('\n') == std::string::npos ? text.find(key) : std::string::npos;
-    furthest = std::max(furthest, at == std::string::npos ? text.size() : at + key.size());
+    bytesToScan = std::max(bytesToScan, at == std::string::npos ? text.size() : at + key.size());
   }
-  return furthest;
+  return FindFirstRowContaining(table, key);
 }
 
 struct TWorkload {
   const TDivisionTable& table = BuiltInDivisionTable();
+  const TDivisionTable unindexed = TDivisionTable::FromLines(table.Text());
   std::vector<std::string> inputs = MakeWorkload(table);
   std::vector<std::size_t> scanLengths;
   int absentByte = 0;
 
   TWorkload() {
     for (const std::string& input : inputs) {
-      TQueryResult result = QueryIdNumber(input, table);
-      if (result != StraightforwardQuery(input, table)) {
-        std::fprintf(stderr, "the query and the row-by-row scan differ on \"%s\"\n", input.c_str());
+      const TQueryResult result = QueryIdNumber(input, table);
+      if (result != test::ReferenceQuery(input, table) ||
+          result != QueryIdNumber(input, unindexed)) {
+        std::fprintf(stderr, "the query and the row-by-row search differ on \"%s\"\n",
+                     input.c_str());
         std::exit(1);
       }
-      scanLengths.push_back(BytesToScan(input.size() == 15 ? result.UpgradedNumber : input, table));
+      bytesToScan = 0;
+      QueryIdNumber(input, table, FindAndMeasure);
+      scanLengths.push_back(bytesToScan);
     }
     std::string_view text = table.Text();
     while (text.find(static_cast<char>(absentByte)) != std::string_view::npos) ++absentByte;
@@ -166,11 +136,21 @@ void BM_QueryIdNumber(benchmark::State& state) {
   ReportPerQuery(state, workload.inputs.size());
 }
 
-void BM_StraightforwardRowByRow(benchmark::State& state) {
+void BM_QueryWithoutIndex(benchmark::State& state) {
   const TWorkload& workload = Workload();
   for (auto _ : state) {
     for (const std::string& input : workload.inputs) {
-      benchmark::DoNotOptimize(StraightforwardQuery(input, workload.table));
+      benchmark::DoNotOptimize(QueryIdNumber(input, workload.unindexed));
+    }
+  }
+  ReportPerQuery(state, workload.inputs.size());
+}
+
+void BM_QueryRowByRow(benchmark::State& state) {
+  const TWorkload& workload = Workload();
+  for (auto _ : state) {
+    for (const std::string& input : workload.inputs) {
+      benchmark::DoNotOptimize(test::ReferenceQuery(input, workload.table));
     }
   }
   ReportPerQuery(state, workload.inputs.size());
@@ -188,7 +168,8 @@ void BM_MemchrFloor(benchmark::State& state) {
 }
 
 BENCHMARK(BM_QueryIdNumber)->Unit(benchmark::kMillisecond)->Repetitions(9);
-BENCHMARK(BM_StraightforwardRowByRow)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_QueryWithoutIndex)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_QueryRowByRow)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_MemchrFloor)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
 }  // namespace

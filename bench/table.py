@@ -5,8 +5,9 @@ import sys
 
 NAMES = {
     "BM_QueryIdNumber": "QueryIdNumber",
-    "BM_StraightforwardRowByRow": "row-by-row std::string_view::find (a)",
-    "BM_MemchrFloor": "memchr floor over the bytes to scan (b)",
+    "BM_QueryWithoutIndex": "same, table without index (a)",
+    "BM_QueryRowByRow": "same, row-by-row search (b)",
+    "BM_MemchrFloor": "memchr floor over the bytes to scan (c)",
 }
 
 

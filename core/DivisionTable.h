@@ -1,18 +1,21 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "FirstRowIndex.h"
+
 namespace idq {
 
 // The ordered, read-only rows of a division code table, numbered from 0; each row is a GBK
-// string without line terminator. The rows are kept in one buffer, each followed by '\n', so a
-// search can scan them in a single pass.
+// string without line terminator. The rows lie in one text, each followed by '\n', which the
+// table either owns (copies share it) or views; it may carry the index of the first row that
+// holds each short key.
 class TDivisionTable {
  public:
   TDivisionTable() = default;
@@ -24,19 +27,43 @@ class TDivisionTable {
   // Rows separated by '\n'; a final '\n' ends the last row rather than starting an empty one.
   static TDivisionTable FromLines(std::string_view lines);
 
-  std::size_t RowCount() const { return rowStarts_.empty() ? 0 : rowStarts_.size() - 1; }
+  // A table over rows it does not own: `lines` holds every row followed by '\n' and `lineEnds`
+  // the offset of each of those line feeds; `firstRows`, when given, must be the index of these
+  // rows. All must outlive the table and its copies. Throws std::invalid_argument when the last
+  // line end is not the end of `lines`.
+  static TDivisionTable View(std::string_view lines, std::span<const std::size_t> lineEnds,
+                             TFirstRowIndex firstRows = {});
+
+  // A copy that carries an index of its rows, made now; without one when the table has more
+  // rows than an index holds.
+  TDivisionTable WithFirstRowIndex() const;
+  // A copy that carries `firstRows`, which must be the index of these rows and outlive the copy.
+  TDivisionTable WithFirstRowIndex(TFirstRowIndex firstRows) const;
+
+  std::size_t RowCount() const { return lineEnds_.size(); }
   std::string_view Row(std::size_t index) const;
 
   // Every row followed by '\n', in order.
   std::string_view Text() const { return text_; }
   // The row that holds byte `offset` of Text().
   std::size_t RowAtOffset(std::size_t offset) const;
+  // Empty when the table carries no index.
+  const TFirstRowIndex& FirstRows() const { return firstRows_; }
 
  private:
-  void AppendRow(std::string_view row);
+  struct TStorage {
+    std::string text;
+    std::vector<std::size_t> lineEnds;
+    std::vector<std::uint64_t> firstRowSlots;
+  };
 
-  std::string text_;
-  std::vector<std::uint32_t> rowStarts_;  // RowCount() + 1 entries, the last is text_.size()
+  static void AppendRow(TStorage& storage, std::string_view row);
+  void Own(std::shared_ptr<const TStorage> storage);
+
+  std::shared_ptr<const TStorage> storage_;  // null for a view
+  std::string_view text_;
+  std::span<const std::size_t> lineEnds_;
+  TFirstRowIndex firstRows_;
 };
 
 }  // namespace idq

@@ -2,11 +2,11 @@
 
 #include "GbkTexts.h"
 #include "NumberRules.h"
-#include "RegionLookup.h"
 
 namespace idq {
 
-TQueryResult QueryIdNumber(std::string_view inputText, const TDivisionTable& table) {
+TQueryResult QueryIdNumber(std::string_view inputText, const TDivisionTable& table,
+                           TRowFinder findRow) {
   TQueryResult result;
   std::string_view workingText = inputText;
   if (inputText.size() == 15) {
@@ -24,11 +24,9 @@ TQueryResult QueryIdNumber(std::string_view inputText, const TDivisionTable& tab
   result.BirthDateColor = clBlue;
   result.SexText = MakeSexText(units);
   result.SexColor = clBlue;
-  // The province and locality steps, with their three searches made in one pass.
-  TRegionRows rows = FindRegionRows(workingText, table);
-  result.ProvinceText = MakeProvinceText(table, rows.Province);
+  result.ProvinceText = LookUpProvince(workingText, table, findRow);
   result.ProvinceColor = clBlue;
-  result.LocalityText = MakeLocalityText(table, rows.Prefecture, rows.County);
+  result.LocalityText = LookUpLocality(workingText, table, findRow);
   result.LocalityColor = clBlue;
   return result;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "DivisionTable.h"
+#include "RegionLookup.h"
 
 namespace idq {
 
@@ -29,7 +30,9 @@ struct TQueryResult {
 };
 
 // The whole query of one input text: a text of exactly 15 bytes is upgraded first, then the
-// check, birth date, sex and place are read from the working text. Never fails.
-TQueryResult QueryIdNumber(std::string_view inputText, const TDivisionTable& table);
+// check, birth date, sex and place are read from the working text. Never fails. The place rows
+// are found by `findRow`.
+TQueryResult QueryIdNumber(std::string_view inputText, const TDivisionTable& table,
+                           TRowFinder findRow = FindFirstRowContaining);
 
 }  // namespace idq

@@ -2,12 +2,9 @@
 
 #include <CodePage.h>
 
-#include <algorithm>
-#include <array>
 #include <optional>
 
 #include "NumberRules.h"
-#include "TextSearch.h"
 
 namespace idq {
 namespace {
@@ -30,28 +27,24 @@ void AppendWithoutSpaces(std::string& out, std::string_view text, bool removeBla
   }
 }
 
-// The first row from row 0 that holds each key, all found in one pass over the joined rows.
-// No row holds a line break, so a key with one matches nothing; any other match in the joined
-// rows lies inside a single row, and the first match in the joined text lies in the first row
-// that holds the key, because the rows are joined in order.
-template <std::size_t N>
-std::array<std::optional<std::size_t>, N> FindFirstRowsContaining(
-    const TDivisionTable& table, std::array<std::string_view, N> keys) {
-  for (std::string_view& key : keys) {
-    if (key.find('\n') != std::string_view::npos) key = {};  // an empty key finds nothing
+// The first row at or after `firstRow` that holds the key, by a search of the joined rows. No
+// row holds a line break, so a key with one is in no row; any other match in the joined rows
+// lies inside a single row, and the first lies in the first row that holds the key.
+std::optional<std::size_t> ScanFrom(const TDivisionTable& table, std::size_t firstRow,
+                                    std::string_view key) {
+  if (key.find('\n') != std::string_view::npos || firstRow >= table.RowCount()) {
+    return std::nullopt;
   }
-  std::array<std::size_t, N> offsets{};
-  FindFirstOccurrences(table.Text(), keys, offsets);
-  std::array<std::optional<std::size_t>, N> rows;
-  for (std::size_t k = 0; k < N; ++k) {
-    if (offsets[k] != std::string_view::npos) rows[k] = table.RowAtOffset(offsets[k]);
-  }
-  return rows;
+  const auto start = static_cast<std::size_t>(table.Row(firstRow).data() - table.Text().data());
+  const std::size_t offset = table.Text().find(key, start);
+  if (offset == std::string_view::npos) return std::nullopt;
+  return table.RowAtOffset(offset);
 }
 
-// The first `limit` bytes of the row's name field.
-std::string_view LimitedName(const TDivisionTable& table, std::size_t row, std::size_t limit) {
-  return NameField(table.Row(row)).substr(0, limit);
+// The first `limit` bytes of the row's name field; empty when there is no row.
+std::string_view LimitedName(const TDivisionTable& table, std::optional<std::size_t> row,
+                             std::size_t limit) {
+  return row ? NameField(table.Row(*row)).substr(0, limit) : std::string_view();
 }
 
 }  // namespace
@@ -68,52 +61,46 @@ std::string CountyCode(std::string_view numberText) { return std::string(numberT
 
 std::optional<std::size_t> FindFirstRowContaining(const TDivisionTable& table,
                                                   std::string_view key) {
-  return FindFirstRowsContaining<1>(table, {key})[0];
-}
-
-TRegionRows FindRegionRows(std::string_view numberText, const TDivisionTable& table) {
-  std::string province = ProvinceCode(numberText);
-  std::string prefecture = PrefectureCode(numberText);
-  std::string county = CountyCode(numberText);
-  std::string_view prefectureKey = county != prefecture ? std::string_view(prefecture) : "";
-  auto rows = FindFirstRowsContaining<3>(table, {province, prefectureKey, county});
-  return TRegionRows{rows[0], rows[1], rows[2]};
+  if (key.empty()) return std::nullopt;
+  const TFirstRowIndex& index = table.FirstRows();
+  if (index.Empty()) return ScanFrom(table, 0, key);
+  std::optional<std::size_t> row = index.FirstRow(key.substr(0, TFirstRowIndex::MaxKeyBytes));
+  // A longer key lies in no row before the first that holds its first bytes.
+  if (row && key.size() > TFirstRowIndex::MaxKeyBytes) return ScanFrom(table, *row, key);
+  return row;
 }
 
 std::string_view NameField(std::string_view row) { return CopyBytes(row, 7, row.size()); }
 
-std::string MakeProvinceText(const TDivisionTable& table, std::optional<std::size_t> row) {
+std::string LookUpProvince(std::string_view numberText, const TDivisionTable& table,
+                           TRowFinder findRow) {
   std::string text;
-  if (row) AppendWithoutSpaces(text, LimitedName(table, *row, ProvinceNameLimit), false);
+  AppendWithoutSpaces(
+      text, LimitedName(table, findRow(table, ProvinceCode(numberText)), ProvinceNameLimit), false);
   return text;
 }
 
-std::string MakeLocalityText(const TDivisionTable& table, std::optional<std::size_t> prefectureRow,
-                             std::optional<std::size_t> countyRow) {
+std::string LookUpLocality(std::string_view numberText, const TDivisionTable& table,
+                           TRowFinder findRow) {
+  const std::string prefectureKey = PrefectureCode(numberText);
+  const std::string countyKey = CountyCode(numberText);
+  std::optional<std::size_t> prefectureRow;
+  if (countyKey != prefectureKey) prefectureRow = findRow(table, prefectureKey);
+  const std::string_view prefecture = LimitedName(table, prefectureRow, LocalityNameLimit);
+  const std::string_view county = LimitedName(table, findRow(table, countyKey), LocalityNameLimit);
+
   // The removals work on the pieces one by one: neither parenthesis can be part of a two-byte
-  // character, so the characters of the pieces are those of the whole text.
+  // character, so the characters of the pieces are those of the whole text. Reserving what the
+  // pieces can give at most keeps a short text in the string itself.
   std::string text;
-  text.reserve(2 * LocalityNameLimit + 2);
+  text.reserve(prefecture.size() + 2 + county.size());
   if (prefectureRow) {
     text.push_back('(');
-    AppendWithoutSpaces(text, LimitedName(table, *prefectureRow, LocalityNameLimit), true);
+    AppendWithoutSpaces(text, prefecture, true);
     text.push_back(')');
   }
-  if (countyRow) AppendWithoutSpaces(text, LimitedName(table, *countyRow, LocalityNameLimit), true);
+  AppendWithoutSpaces(text, county, true);
   return text;
-}
-
-std::string LookUpProvince(std::string_view numberText, const TDivisionTable& table) {
-  return MakeProvinceText(table, FindFirstRowContaining(table, ProvinceCode(numberText)));
-}
-
-std::string LookUpLocality(std::string_view numberText, const TDivisionTable& table) {
-  std::string prefecture = PrefectureCode(numberText);
-  std::string county = CountyCode(numberText);
-  // The prefecture step is skipped when the two keys are equal; an empty key finds nothing.
-  std::string_view prefectureKey = county != prefecture ? std::string_view(prefecture) : "";
-  auto rows = FindFirstRowsContaining<2>(table, {prefectureKey, county});
-  return MakeLocalityText(table, rows[0], rows[1]);
 }
 
 }  // namespace idq

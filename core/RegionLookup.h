@@ -25,38 +25,25 @@ std::string PrefectureCode(std::string_view numberText);
 std::string CountyCode(std::string_view numberText);
 
 // The first row, from row 0, that holds the key as consecutive bytes; an empty key finds none.
+// A lookup when the table carries an index of its first rows, else a scan.
 std::optional<std::size_t> FindFirstRowContaining(const TDivisionTable& table,
                                                   std::string_view key);
 
-// The rows one query's place texts come from, each the first row from row 0 that holds its key.
-struct TRegionRows {
-  std::optional<std::size_t> Province;
-  std::optional<std::size_t> Prefecture;  // not searched when its key equals the county key
-  std::optional<std::size_t> County;
-
-  friend bool operator==(const TRegionRows&, const TRegionRows&) = default;
-};
-
-// The rows of ProvinceCode, PrefectureCode (only when it differs from CountyCode) and CountyCode,
-// found in one pass over the table; each is what FindFirstRowContaining gives for its key.
-TRegionRows FindRegionRows(std::string_view numberText, const TDivisionTable& table);
-
-// The first 20 bytes of the row's name field, without U+3000; empty when there is no row.
-std::string MakeProvinceText(const TDivisionTable& table, std::optional<std::size_t> row);
-
-// "(" prefecture ")" county from the two rows, each left out when missing, without U+3000 and
-// blanks.
-std::string MakeLocalityText(const TDivisionTable& table, std::optional<std::size_t> prefectureRow,
-                             std::optional<std::size_t> countyRow);
+// How the lookups find the first row that holds a key: FindFirstRowContaining, or a stand-in
+// that gives the same rows (a plain row-by-row search to check it against).
+using TRowFinder = std::optional<std::size_t> (*)(const TDivisionTable& table,
+                                                  std::string_view key);
 
 // The row's text from its 7th byte on.
 std::string_view NameField(std::string_view row);
 
 // The first 20 bytes of the province row's name field, without U+3000: 110101 gives 北京市.
-std::string LookUpProvince(std::string_view numberText, const TDivisionTable& table);
+std::string LookUpProvince(std::string_view numberText, const TDivisionTable& table,
+                           TRowFinder findRow = FindFirstRowContaining);
 
 // "(" prefecture ")" county, without U+3000 and blanks: 110101 gives (市辖区)东城区. The
 // prefecture is skipped when its key equals the county key, and left out when no row holds it.
-std::string LookUpLocality(std::string_view numberText, const TDivisionTable& table);
+std::string LookUpLocality(std::string_view numberText, const TDivisionTable& table,
+                           TRowFinder findRow = FindFirstRowContaining);
 
 }  // namespace idq

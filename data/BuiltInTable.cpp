@@ -11,7 +11,8 @@ const TDivisionTable& BuiltInDivisionTable() {
   static const TDivisionTable table = [] {
     std::string lines;
     for (std::string_view chunk : embedded::DivisionTableGbkChunks()) lines += chunk;
-    return TDivisionTable::FromLines(lines);
+    return TDivisionTable::FromLines(lines).WithFirstRowIndex(
+        TFirstRowIndex(embedded::DivisionTableFirstRowSlots()));
   }();
   return table;
 }

@@ -1,7 +1,6 @@
 #include <NumberRules.h>
 #include <Query.h>
 #include <RegionLookup.h>
-#include <TextSearch.h>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -9,51 +8,17 @@
 #include <vector>
 
 #include "GbkLiteral.h"
+#include "RowByRowFinder.h"
+#include "SearchKeys.h"
 
-// The one-pass search against the plain scan that reads each row in turn: every result must be
-// the same, on every kind of key and table.
+// The search through the first-row index and the scan of a table without one, against the plain
+// search that reads each row in turn: every result must be the same, on every kind of key and
+// table.
 
 namespace idq {
 namespace {
 
 using test::Gbk;
-
-std::optional<std::size_t> ScanRowByRow(const TDivisionTable& table, std::string_view key) {
-  if (key.empty()) return std::nullopt;
-  for (std::size_t i = 0; i < table.RowCount(); ++i) {
-    if (table.Row(i).find(key) != std::string_view::npos) return i;
-  }
-  return std::nullopt;
-}
-
-TRegionRows ScanRegionRowsRowByRow(std::string_view numberText, const TDivisionTable& table) {
-  std::string prefecture = PrefectureCode(numberText);
-  std::string county = CountyCode(numberText);
-  return TRegionRows{ScanRowByRow(table, ProvinceCode(numberText)),
-                     county != prefecture ? ScanRowByRow(table, prefecture) : std::nullopt,
-                     ScanRowByRow(table, county)};
-}
-
-// The query's steps one by one, with the place rows from the row-by-row scan.
-TQueryResult ReferenceQuery(std::string_view inputText, const TDivisionTable& table) {
-  TQueryResult result;
-  std::string working(inputText);
-  if (inputText.size() == 15) {
-    result.UpgradeNotice = Gbk("升为18位为:");
-    result.UpgradedNumber = UpgradeToEighteen(inputText);
-    working = result.UpgradedNumber;
-  }
-  NumberUnits units = LoadNumberUnits(working);
-  result.CheckPassed = VerifyCheckCharacter(units, ComputeCheckCharacter(units));
-  result.CheckText = Gbk(result.CheckPassed ? "成功" : "失败");
-  result.CheckColor = result.CheckPassed ? clGreen : clRed;
-  result.BirthDateText = MakeBirthDateText(working);
-  result.SexText = MakeSexText(units);
-  TRegionRows rows = ScanRegionRowsRowByRow(working, table);
-  result.ProvinceText = MakeProvinceText(table, rows.Province);
-  result.LocalityText = MakeLocalityText(table, rows.Prefecture, rows.County);
-  return result;
-}
 
 std::string Digits(std::mt19937& random, std::size_t count) {
   std::string text;
@@ -136,99 +101,57 @@ const TGeneratedTable& Generated() {
   return generated;
 }
 
-// Keys of every kind a query can make, and some it cannot.
-std::vector<std::string> MixedKeys(const TGeneratedTable& generated) {
-  std::mt19937 random(7);
-  std::vector<std::string> keys = {"",     "\n",      "1\n1",   "13\n",     " ",
-                                   "  ",   Gbk("　"), "\xA1",   "\xA1\xA1", "00",
-                                   "0000", "999999",  "2008.2", ".13"};
-  for (const std::string& code : generated.codes) {
-    keys.push_back(code);
-    keys.push_back(ProvinceCode(code));
-    keys.push_back(PrefectureCode(code));
-  }
-  std::string_view text = generated.table.Text();
-  for (int i = 0; i < 3000; ++i) {
-    keys.push_back(Digits(random, 1 + random() % 6));
-    // A piece of the joined rows: found at every alignment, sometimes across a line break.
-    keys.push_back(std::string(text.substr(random() % text.size(), 1 + random() % 6)));
-  }
-  return keys;
-}
-
-TEST(SearchEquivalence, FindFirstRowContainingMatchesTheRowByRowScan) {
-  const TGeneratedTable& generated = Generated();
-  for (const std::string& key : MixedKeys(generated)) {
-    ASSERT_EQ(FindFirstRowContaining(generated.table, key), ScanRowByRow(generated.table, key))
-        << '"' << key << '"';
-  }
+TEST(SearchEquivalence, EveryKeyFindsItsFirstRowWithAndWithoutAnIndex) {
+  const TDivisionTable& plain = Generated().table;
+  const TDivisionTable indexed = plain.WithFirstRowIndex();
+  ASSERT_TRUE(plain.FirstRows().Empty());
+  ASSERT_FALSE(indexed.FirstRows().Empty());
+  test::ExpectFirstRowsOfEveryKey(plain);
+  test::ExpectFirstRowsOfEveryKey(indexed);
 }
 
 TEST(SearchEquivalence, SmallTablesAndMatchesAtTheirEnds) {
-  // Texts shorter than a vector block, and keys at the very last bytes, where the vector loop
-  // hands over to the byte loop.
   std::vector<TDivisionTable> tables = {TDivisionTable(), TDivisionTable{""}, TDivisionTable{"1"},
                                         TDivisionTable{"", " ", "110000"}};
-  for (std::size_t length : {14u, 15u, 16u, 30u, 31u, 32u, 62u, 63u, 64u, 65u, 95u, 200u}) {
+  for (std::size_t length : {14u, 15u, 16u, 31u, 32u, 63u, 64u, 65u}) {
     tables.push_back(TDivisionTable{std::string(length, 'a') + "110101", std::string(length, '1')});
   }
   const char* keys[] = {"", "1", "11", "110101", "0101", "a1", "aa", "1\n", "a", "b", "01", "10"};
-  for (const TDivisionTable& table : tables) {
-    for (const char* key : keys) {
-      EXPECT_EQ(FindFirstRowContaining(table, key), ScanRowByRow(table, key))
-          << '"' << key << "\" in " << table.Text().size() << " bytes";
-    }
-  }
-}
-
-TEST(SearchEquivalence, TextsOfEveryLengthUpToTwoRounds) {
-  const std::string pattern = "ab1ba0110101ab" + std::string(120, 'c') + "zy";
-  for (std::size_t length = 0; length <= pattern.size(); ++length) {
-    std::string_view text = std::string_view(pattern).substr(pattern.size() - length);
-    std::vector<std::string_view> keys = {"z", "zy", "y", "cz", "cc", "a", "ab", "0101", "x", ""};
-    for (std::size_t tail = 1; tail <= std::min<std::size_t>(3, length); ++tail) {
-      keys.push_back(text.substr(length - tail));
-    }
-    std::vector<std::size_t> offsets(keys.size());
-    FindFirstOccurrences(text, keys, offsets);
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-      std::size_t expected = keys[k].empty() ? std::string_view::npos : text.find(keys[k]);
-      EXPECT_EQ(offsets[k], expected) << '"' << keys[k] << "\" in " << text.size() << " bytes";
-    }
-  }
-}
-
-TEST(SearchEquivalence, EachKeyOfOnePassGetsItsOwnFirstOccurrence) {
-  // Groups of keys that share prefixes of every length, that do not, or that repeat, up to more
-  // keys than one pass takes.
-  const std::string_view text = Generated().table.Text();
-  std::mt19937 random(11);
-  for (int round = 0; round < 300; ++round) {
-    std::vector<std::string> owned;
-    std::string base(text.substr(random() % text.size(), 8));
-    for (std::size_t k = 0, n = 1 + random() % 40; k < n; ++k) {
-      switch (random() % 4) {
-        case 0:
-          owned.push_back(base.substr(0, 1 + random() % base.size()));
-          break;
-        case 1:
-          owned.push_back(base.substr(0, random() % 4) + Digits(random, random() % 4));
-          break;
-        case 2:
-          owned.push_back(Digits(random, 1 + random() % 6));
-          break;
-        default:
-          owned.push_back(std::string(text.substr(random() % text.size(), 1 + random() % 6)));
+  for (const TDivisionTable& plain : tables) {
+    for (const TDivisionTable& table : {plain, plain.WithFirstRowIndex()}) {
+      for (const char* key : keys) {
+        EXPECT_EQ(FindFirstRowContaining(table, key), test::FindRowByRow(table, key))
+            << '"' << key << "\" in " << table.Text().size() << " bytes";
       }
     }
-    std::vector<std::string_view> keys(owned.begin(), owned.end());
-    std::vector<std::size_t> offsets(keys.size());
-    FindFirstOccurrences(text, keys, offsets);
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-      std::size_t expected = keys[k].empty() ? std::string_view::npos : text.find(keys[k]);
-      ASSERT_EQ(offsets[k], expected) << "key " << k << " \"" << keys[k] << '"';
-    }
   }
+}
+
+TEST(SearchEquivalence, KeysLongerThanTheIndexHoldsAreSearchedOnFromTheirFirstBytes) {
+  // The first row that holds "abcdef" lacks the longer keys; a later row holds them.
+  const TDivisionTable table =
+      TDivisionTable{"xabcdefX", "abcdef", "zzabcdefgh", "abcdefghi"}.WithFirstRowIndex();
+  ASSERT_FALSE(table.FirstRows().Empty());
+  const struct {
+    const char* key;
+    std::optional<std::size_t> row;
+  } cases[] = {{"abcdef", 0},
+               {"abcdefX", 0},
+               {"abcdefg", 2},
+               {"abcdefghi", 3},
+               {"abcdefgx", std::nullopt},
+               {"abcdefX\nabc", std::nullopt},
+               {"bcdefgh", 2}};
+  for (const auto& c : cases) EXPECT_EQ(FindFirstRowContaining(table, c.key), c.row) << c.key;
+}
+
+TEST(SearchEquivalence, ATableWithMoreRowsThanAnIndexHoldsIsScanned) {
+  std::vector<std::string> rows(TFirstRowIndex::MaxRows, "1");
+  rows.push_back("110101");
+  const TDivisionTable table = TDivisionTable(rows).WithFirstRowIndex();
+  EXPECT_TRUE(table.FirstRows().Empty());
+  EXPECT_EQ(FindFirstRowContaining(table, "110101"), TFirstRowIndex::MaxRows);
+  EXPECT_EQ(FindFirstRowContaining(table, "1"), 0u);
 }
 
 // Number texts like a query's: every code as an 18-character and a 15-character number, and
@@ -249,17 +172,14 @@ std::vector<std::string> NumberTexts(const TGeneratedTable& generated) {
   return numbers;
 }
 
-TEST(SearchEquivalence, RegionRowsAndWholeQueriesMatchTheRowByRowScan) {
-  const TGeneratedTable& generated = Generated();
-  for (const std::string& number : NumberTexts(generated)) {
+TEST(SearchEquivalence, WholeQueriesMatchTheQueryOverTheRowByRowSearch) {
+  const TDivisionTable& plain = Generated().table;
+  const TDivisionTable indexed = plain.WithFirstRowIndex();
+  for (const std::string& number : NumberTexts(Generated())) {
     SCOPED_TRACE(number);
-    ASSERT_EQ(FindRegionRows(number, generated.table),
-              ScanRegionRowsRowByRow(number, generated.table));
-    TQueryResult expected = ReferenceQuery(number, generated.table);
-    ASSERT_EQ(QueryIdNumber(number, generated.table), expected);
-    ASSERT_EQ(LookUpProvince(number, generated.table), expected.ProvinceText);
-    std::string working = number.size() == 15 ? expected.UpgradedNumber : number;
-    ASSERT_EQ(LookUpLocality(working, generated.table), expected.LocalityText);
+    const TQueryResult expected = test::ReferenceQuery(number, plain);
+    ASSERT_EQ(QueryIdNumber(number, plain), expected);
+    ASSERT_EQ(QueryIdNumber(number, indexed), expected);
   }
 }
 

@@ -1,4 +1,5 @@
 #include <BuiltInTable.h>
+#include <NumberRules.h>
 #include <Query.h>
 #include <RegionLookup.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 
 #include "GbkLiteral.h"
 #include "QueryCases.h"
+#include "RowByRowFinder.h"
+#include "SearchKeys.h"
 #include "TablePlaceCases.h"
 
 namespace idq {
@@ -66,6 +69,23 @@ TEST(BuiltInLookUp, KeysThatOnlyTheSignatureLineHoldsFindIt) {
   EXPECT_EQ(FindFirstRowContaining(BuiltInDivisionTable(), "2008.2"), 0u);
   EXPECT_EQ(FindFirstRowContaining(BuiltInDivisionTable(), "      "), 0u);
   EXPECT_EQ(LookUpLocality("2008.2", BuiltInDivisionTable()), "Vostrelmablet.2008.2.13");
+}
+
+TEST(BuiltInSearch, EveryKeyFindsItsFirstRowThroughTheBuiltInIndex) {
+  ASSERT_FALSE(BuiltInDivisionTable().FirstRows().Empty());
+  test::ExpectFirstRowsOfEveryKey(BuiltInDivisionTable());
+}
+
+TEST(BuiltInQuery, MatchesTheQueryOverTheRowByRowSearch) {
+  // Every code row's 18- and 15-character numbers, and every start of them.
+  const TDivisionTable& table = BuiltInDivisionTable();
+  for (std::size_t row = 0; row < table.RowCount(); ++row) {
+    const std::string number = std::string(table.Row(row).substr(0, 6)) + "19900101001";
+    for (const std::string& input : {number + ComputeCheckCharacter(LoadNumberUnits(number)),
+                                     number.substr(0, 15), number.substr(0, row % 7)}) {
+      ASSERT_EQ(QueryIdNumber(input, table), test::ReferenceQuery(input, table)) << input;
+    }
+  }
 }
 
 TEST(BuiltInQuery, AnswersTheQueryCasesWithTheBuiltInPlaces) {

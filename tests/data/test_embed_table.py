@@ -43,6 +43,7 @@ class EmbedTableTest(unittest.TestCase):
             ("110000\n\U0001F600\n".encode("utf-8"), ":2: a character GBK cannot hold"),
             (b"110000\r\n", ":1: a carriage return"),
             (b"110000", ":1: the last line lacks its line feed"),
+            (b"1\n" * 8193, ": more rows than the first-row index holds"),
         ]:
             with self.subTest(message=message):
                 status, errors, generated = self.embed(table)

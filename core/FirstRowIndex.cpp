@@ -1,0 +1,97 @@
+#include "FirstRowIndex.h"
+
+#include <algorithm>
+#include <bit>
+#include <stdexcept>
+
+namespace idq {
+namespace {
+
+// A slot: the key's bytes in bits 0 to 47 (its first byte lowest), its length in bits 48 to 50,
+// the row in bits 51 to 63. No key is empty, so an empty slot is 0.
+constexpr unsigned LengthShift = 48;
+constexpr unsigned RowShift = 51;
+constexpr std::uint64_t KeyMask = (std::uint64_t{1} << RowShift) - 1;
+
+static_assert(TFirstRowIndex::MaxKeyBytes * 8 <= LengthShift);
+static_assert(TFirstRowIndex::MaxKeyBytes < (1u << (RowShift - LengthShift)));
+static_assert(TFirstRowIndex::MaxRows == std::uint64_t{1} << (64 - RowShift));
+
+std::uint64_t PackKey(std::string_view key) {
+  std::uint64_t packed = std::uint64_t{key.size()} << LengthShift;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    packed |= std::uint64_t{static_cast<unsigned char>(key[i])} << (8 * i);
+  }
+  return packed;
+}
+
+// Fibonacci hashing: the top bits of the product, as many as the slots need. The generator of
+// the built-in table and the program must agree on it, so it uses nothing but 64-bit integers.
+std::size_t SlotOf(std::uint64_t packedKey, unsigned hashShift) {
+  return static_cast<std::size_t>((packedKey * 0x9E3779B97F4A7C15u) >> hashShift);
+}
+
+unsigned HashShift(std::size_t slotCount) {
+  return 64 - static_cast<unsigned>(std::countr_zero(slotCount));
+}
+
+}  // namespace
+
+TFirstRowIndex::TFirstRowIndex(std::span<const std::uint64_t> slots)
+    : slots_(slots), hashShift_(HashShift(slots.size())) {
+  if (!slots.empty() && !std::has_single_bit(slots.size())) {
+    throw std::invalid_argument("a first-row index needs a power of two of slots");
+  }
+}
+
+std::optional<std::size_t> TFirstRowIndex::FirstRow(std::string_view key) const {
+  if (slots_.empty() || key.empty() || key.size() > MaxKeyBytes) return std::nullopt;
+  const std::uint64_t packed = PackKey(key);
+  const std::size_t mask = slots_.size() - 1;
+  // Linear probing; the slots are never full, and the bound keeps bad slots from looping.
+  for (std::size_t i = SlotOf(packed, hashShift_), probes = 0; probes < slots_.size();
+       i = (i + 1) & mask, ++probes) {
+    const std::uint64_t slot = slots_[i];
+    if (slot == 0) return std::nullopt;
+    if ((slot & KeyMask) == packed) return static_cast<std::size_t>(slot >> RowShift);
+  }
+  return std::nullopt;
+}
+
+std::vector<std::uint64_t> MakeFirstRowSlots(std::string_view lines) {
+  // Every key that starts at every byte of every row, with its row; rows come in order, so after
+  // a stable sort by key the first of each key holds its first row.
+  std::vector<std::uint64_t> found;
+  std::uint64_t row = 0;
+  for (std::size_t start = 0; start < lines.size(); ++start) {
+    if (lines[start] == '\n') {
+      ++row;
+      continue;
+    }
+    if (row >= TFirstRowIndex::MaxRows) return {};
+    std::string_view rest = lines.substr(start, TFirstRowIndex::MaxKeyBytes);
+    rest = rest.substr(0, rest.find('\n'));
+    for (std::size_t length = 1; length <= rest.size(); ++length) {
+      found.push_back(PackKey(rest.substr(0, length)) | row << RowShift);
+    }
+  }
+  auto byKey = [](std::uint64_t a, std::uint64_t b) { return (a & KeyMask) < (b & KeyMask); };
+  std::stable_sort(found.begin(), found.end(), byKey);
+  found.erase(
+      std::unique(found.begin(), found.end(),
+                  [](std::uint64_t a, std::uint64_t b) { return (a & KeyMask) == (b & KeyMask); }),
+      found.end());
+
+  // At least one and a half slots per key keeps the probes short.
+  const std::size_t slotCount = std::bit_ceil(std::max<std::size_t>(16, found.size() * 3 / 2));
+  std::vector<std::uint64_t> slots(slotCount, 0);
+  const unsigned hashShift = HashShift(slotCount);
+  for (std::uint64_t entry : found) {
+    std::size_t i = SlotOf(entry & KeyMask, hashShift);
+    while (slots[i] != 0) i = (i + 1) & (slotCount - 1);
+    slots[i] = entry;
+  }
+  return slots;
+}
+
+}  // namespace idq
