@@ -83,7 +83,7 @@ std::vector<std::uint64_t> MakeFirstRowSlots(std::string_view lines) {
       found.end());
 
   // At least one and a half slots per key keeps the probes short.
-  const std::size_t slotCount = std::bit_ceil(std::max<std::size_t>(16, found.size() * 3 / 2));
+  const std::size_t slotCount = std::bit_ceil(std::max<std::size_t>(16, found.size() * 3));
   std::vector<std::uint64_t> slots(slotCount, 0);
   const unsigned hashShift = HashShift(slotCount);
   for (std::uint64_t entry : found) {

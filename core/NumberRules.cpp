@@ -2,9 +2,25 @@
 
 #include <CodePage.h>
 
+#include <algorithm>
+#include <span>
+
 #include "GbkTexts.h"
 
 namespace idq {
+namespace {
+
+// The pieces one after the other, copied once into a text of the right size.
+std::string Concatenate(std::span<const std::string_view> pieces) {
+  std::size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
+  std::string text(size, '\0');
+  char* out = text.data();
+  for (std::string_view piece : pieces) out = std::copy(piece.begin(), piece.end(), out);
+  return text;
+}
+
+}  // namespace
 
 std::string_view CopyBytes(std::string_view text, std::size_t position, std::size_t count) {
   if (position == 0 || position > text.size()) return {};
@@ -15,6 +31,14 @@ NumberUnits LoadNumberUnits(std::string_view numberText) {
   // A fresh, all-zero value at every load: the units past a short text's end are zero, and no
   // query depends on an earlier one.
   NumberUnits units{};
+  // Code page 936 gives every byte below 0x80 as the unit of the same value, one byte a unit; so
+  // a number of digits needs no conversion call.
+  const std::string_view first = numberText.substr(0, units.size());
+  if (std::all_of(first.begin(), first.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::copy(first.begin(), first.end(), units.begin());
+    return units;
+  }
   std::u16string converted = GbkPrefixToUtf16(numberText, units.size());
   std::copy(converted.begin(), converted.end(), units.begin());
   return units;
@@ -33,29 +57,25 @@ char ComputeCheckCharacter(const NumberUnits& units) {
 bool VerifyCheckCharacter(const NumberUnits& units, char checkCharacter) {
   char16_t last = units[17];
   if (last == u'X') last = u'x';
+  // A unit below 0x80 converts to the byte of the same value, a zero unit to the empty text.
+  if (last < 0x80) return last != 0 && last == static_cast<unsigned char>(checkCharacter);
   return Utf16UnitToGbk(last) == std::string_view(&checkCharacter, 1);
 }
 
 std::string UpgradeToEighteen(std::string_view fifteenBytes) {
-  std::string upgraded;
-  upgraded.reserve(18);
-  upgraded.append(CopyBytes(fifteenBytes, 1, 6));
-  upgraded.append("19");
-  upgraded.append(CopyBytes(fifteenBytes, 7, 9));
-  upgraded.push_back(ComputeCheckCharacter(LoadNumberUnits(upgraded)));
+  const std::string_view pieces[] = {CopyBytes(fifteenBytes, 1, 6), "19",
+                                     CopyBytes(fifteenBytes, 7, 9), "?"};
+  std::string upgraded = Concatenate(pieces);
+  const std::string_view unchecked = std::string_view(upgraded).substr(0, upgraded.size() - 1);
+  upgraded.back() = ComputeCheckCharacter(LoadNumberUnits(unchecked));
   return upgraded;
 }
 
 std::string MakeBirthDateText(std::string_view numberText) {
-  std::string text;
-  text.reserve(14);
-  text.append(CopyBytes(numberText, 7, 4));
-  text.append(gbk::kYear);
-  text.append(CopyBytes(numberText, 11, 2));
-  text.append(gbk::kMonth);
-  text.append(CopyBytes(numberText, 13, 2));
-  text.append(gbk::kDay);
-  return text;
+  const std::string_view pieces[] = {CopyBytes(numberText, 7, 4),  gbk::kYear,
+                                     CopyBytes(numberText, 11, 2), gbk::kMonth,
+                                     CopyBytes(numberText, 13, 2), gbk::kDay};
+  return Concatenate(pieces);
 }
 
 std::string MakeSexText(const NumberUnits& units) {

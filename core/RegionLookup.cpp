@@ -13,18 +13,24 @@ namespace {
 // character: the bytes A1 A1 only where they form one GBK character, never the trail byte A1 of
 // one character and the lead byte A1 of the next.
 void AppendWithoutSpaces(std::string& out, std::string_view text, bool removeBlanks) {
+  const std::size_t start = out.size();
+  out.resize(start + text.size());  // the most it can take; written in place, one byte at a time
+  char* end = out.data() + start;
   for (std::size_t i = 0; i < text.size();) {
     auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t width = 1;
     if (IsGbkLeadByte(lead) && i + 1 < text.size() &&
         IsGbkTrailByte(static_cast<unsigned char>(text[i + 1]))) {
-      width = 2;
+      if (lead != 0xA1 || static_cast<unsigned char>(text[i + 1]) != 0xA1) {
+        *end++ = text[i];
+        *end++ = text[i + 1];
+      }
+      i += 2;
+      continue;
     }
-    bool ideographicSpace =
-        width == 2 && lead == 0xA1 && static_cast<unsigned char>(text[i + 1]) == 0xA1;
-    if (!ideographicSpace && !(removeBlanks && lead == ' ')) out.append(text.substr(i, width));
-    i += width;
+    if (!(removeBlanks && lead == ' ')) *end++ = text[i];
+    ++i;
   }
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 // The first row at or after `firstRow` that holds the key, by a search of the joined rows. No
@@ -50,11 +56,15 @@ std::string_view LimitedName(const TDivisionTable& table, std::optional<std::siz
 }  // namespace
 
 std::string ProvinceCode(std::string_view numberText) {
-  return std::string(numberText.substr(0, 2)) + "0000";
+  std::string key(numberText.substr(0, 2));
+  key.append("0000");
+  return key;
 }
 
 std::string PrefectureCode(std::string_view numberText) {
-  return std::string(numberText.substr(0, 4)) + "00";
+  std::string key(numberText.substr(0, 4));
+  key.append("00");
+  return key;
 }
 
 std::string CountyCode(std::string_view numberText) { return std::string(numberText.substr(0, 6)); }

@@ -1,5 +1,5 @@
 // QueryIdNumber on arbitrary bytes and the built-in table, checked against the properties every
-// query keeps.
+// query keeps and against the query over the plain row-by-row search.
 
 #include <BuiltInTable.h>
 #include <CodePage.h>
@@ -11,8 +11,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "FuzzCheck.h"
+#include "RowByRowFinder.h"
 
 namespace idq {
 namespace {
@@ -67,19 +69,29 @@ bool HoldsIdeographicSpace(std::string_view gbk) {
   return false;
 }
 
-// The first row, from row 0, that holds the key, by a plain search of the joined rows: the
-// reference that the one-pass search of the query must agree with. No row holds a line break, so
-// a key with one is in no row.
-std::optional<std::size_t> ScanRows(const TDivisionTable& table, std::string_view key) {
-  if (key.empty() || key.find('\n') != std::string_view::npos) return std::nullopt;
-  const std::size_t offset = table.Text().find(key);
-  if (offset == std::string_view::npos) return std::nullopt;
-  const std::size_t row = table.RowAtOffset(offset);
-  FUZZ_CHECK(table.Row(row).find(key) != std::string_view::npos);
-  return row;
+// The row-by-row search of the built-in table. It is slow under the sanitizers, and inputs
+// share most of their keys, so each key's row is searched once (up to a bound on what is kept).
+std::optional<std::size_t> FindRowByRowOnce(const TDivisionTable& table, std::string_view key) {
+  static std::unordered_map<std::string, std::optional<std::size_t>> rows;
+  if (auto known = rows.find(std::string(key)); known != rows.end()) return known->second;
+  if (rows.size() >= 100000) rows.clear();
+  return rows.emplace(key, test::FindRowByRow(table, key)).first->second;
 }
 
-void CheckRecord(std::string_view input, const TQueryResult& result, const TDivisionTable& table) {
+// The first row of every piece of up to seven bytes that starts at one of the input's first
+// three, through the table's index and by a scan of a copy without it (the pieces are new keys
+// far more often than the query's own: too many for the row-by-row search).
+void CheckSearches(std::string_view input, const TDivisionTable& table) {
+  static const TDivisionTable plain = TDivisionTable::FromLines(table.Text());
+  for (std::size_t start = 0; start < input.size() && start < 3; ++start) {
+    for (std::size_t length = 0; length <= 7 && start + length <= input.size(); ++length) {
+      const std::string_view key = input.substr(start, length);
+      FUZZ_CHECK(FindFirstRowContaining(table, key) == FindFirstRowContaining(plain, key));
+    }
+  }
+}
+
+void CheckRecord(std::string_view input, const TQueryResult& result) {
   const bool upgraded = input.size() == 15;
   FUZZ_CHECK(result.UpgradeNotice == (upgraded ? kNotice : ""));
   FUZZ_CHECK(result.UpgradedNumber.empty() == !upgraded);
@@ -108,17 +120,6 @@ void CheckRecord(std::string_view input, const TQueryResult& result, const TDivi
     FUZZ_CHECK(result.SexText == ((working[16] - '0') % 2 == 1 ? kMale : kFemale));
   }
 
-  const std::string county = CountyCode(working);
-  const std::string prefecture = PrefectureCode(working);
-  const std::optional<std::size_t> provinceRow = ScanRows(table, ProvinceCode(working));
-  const std::optional<std::size_t> prefectureRow =
-      county == prefecture ? std::nullopt : ScanRows(table, prefecture);
-  const std::optional<std::size_t> countyRow = ScanRows(table, county);
-  FUZZ_CHECK(FindRegionRows(working, table) ==
-             (TRegionRows{provinceRow, prefectureRow, countyRow}));
-  FUZZ_CHECK(result.ProvinceText == MakeProvinceText(table, provinceRow));
-  FUZZ_CHECK(result.LocalityText == MakeLocalityText(table, prefectureRow, countyRow));
-
   FUZZ_CHECK(result.ProvinceText.size() <= 20);
   FUZZ_CHECK(!HoldsIdeographicSpace(result.ProvinceText));
   FUZZ_CHECK(!HoldsIdeographicSpace(result.LocalityText));
@@ -134,12 +135,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TDivisionTable& table = BuiltInDivisionTable();
 
   const TQueryResult first = QueryIdNumber(input, table);
-  CheckRecord(input, first, table);
+  CheckRecord(input, first);
+  // Every search through the index finds what the row-by-row search finds.
+  FUZZ_CHECK(first == QueryIdNumber(input, table, FindRowByRowOnce));
+  CheckSearches(input, table);
 
   // Another query in between must leave no trace: a short text leaves check positions unfilled,
   // which is where state carried between queries would show.
   const std::string other = input.substr(0, size % 17);
-  CheckRecord(other, QueryIdNumber(other, table), table);
+  CheckRecord(other, QueryIdNumber(other, table));
   FUZZ_CHECK(QueryIdNumber(input, table) == first);
 
   // The upgraded number queried on its own gives the same results, without a new upgrade.
