@@ -7,11 +7,46 @@
 #include <nlohmann/json.hpp>
 
 namespace idq {
+
 namespace {
 
 constexpr std::array<std::string_view, 9> kFieldNames = {
     "input", "upgrade_notice", "upgraded_number", "check_text", "check_color", "birth_date",
     "sex",   "province",       "locality"};
+
+// A set of bytes, to look a byte up in.
+using TByteSet = std::array<bool, 256>;
+
+constexpr TByteSet ByteSet(std::string_view members, bool withControls) {
+  TByteSet set{};
+  for (char c : members) set[static_cast<unsigned char>(c)] = true;
+  for (std::size_t c = 0; withControls && c < 0x20; ++c) set[c] = true;
+  return set;
+}
+
+// The bytes each format escapes or quotes a field for, all of them ASCII; JSON escapes what a
+// JSON string must, as the library does, and nothing else.
+constexpr TByteSet kTsvEscaped = ByteSet("\\\t\r\n", false);
+constexpr TByteSet kCsvQuoted = ByteSet(",\"\t\r\n", false);
+constexpr TByteSet kJsonEscaped = ByteSet("\"\\", true);
+constexpr TByteSet kNoBytes{};
+
+const TByteSet& EscapedBy(TOutputFormat format) {
+  switch (format) {
+    case TOutputFormat::Tsv:
+      return kTsvEscaped;
+    case TOutputFormat::Csv:
+      return kCsvQuoted;
+    case TOutputFormat::Json:
+      break;
+  }
+  return kJsonEscaped;
+}
+
+bool HoldsAny(std::string_view text, const TByteSet& bytes) {
+  return std::any_of(text.begin(), text.end(),
+                     [&](char c) { return bytes[static_cast<unsigned char>(c)]; });
+}
 
 // The UTF-8 of every GBK double-byte character, asked of the code-page layer once per process:
 // converting a text character by character through it is far cheaper than a conversion call
@@ -34,27 +69,26 @@ class TGbkToUtf8Table {
     }
   }
 
-  // Appends the UTF-8 of `gbk`; false, with `out` unchanged, for a text the table cannot hold.
-  bool TryAppend(std::string& out, std::string_view gbk) const {
-    const std::size_t start = out.size();
+  // Writes the UTF-8 of `gbk` from `at` on, which has room for 3 bytes per pair and 1 per other
+  // byte; the end of what it wrote, or null for a text the table cannot hold or that holds a
+  // byte of `refused` of its own.
+  char* TryWrite(char* at, std::string_view gbk, const TByteSet& refused) const {
     for (std::size_t i = 0; i < gbk.size(); ++i) {
       if (static_cast<unsigned char>(gbk[i]) < 0x80) {
-        out += gbk[i];
+        if (refused[static_cast<unsigned char>(gbk[i])]) return nullptr;
+        *at++ = gbk[i];
         continue;
       }
-      const TEntry* entry = nullptr;
-      if (i + 1 < gbk.size() && IsGbkLeadByte(static_cast<unsigned char>(gbk[i])) &&
-          IsGbkTrailByte(static_cast<unsigned char>(gbk[i + 1]))) {
-        entry = &entries_[Index(gbk[i], gbk[i + 1])];
+      if (i + 1 == gbk.size() || !IsGbkLeadByte(static_cast<unsigned char>(gbk[i])) ||
+          !IsGbkTrailByte(static_cast<unsigned char>(gbk[i + 1]))) {
+        return nullptr;
       }
-      if (entry == nullptr || entry->size == 0) {
-        out.resize(start);
-        return false;
-      }
-      out.append(entry->bytes.data(), entry->size);
+      const TEntry& entry = entries_[Index(gbk[i], gbk[i + 1])];
+      if (entry.size == 0) return nullptr;
+      at = std::copy_n(entry.bytes.data(), entry.size, at);
       ++i;
     }
-    return true;
+    return at;
   }
 
  private:
@@ -76,79 +110,111 @@ const TGbkToUtf8Table& GbkTable() {
   return table;
 }
 
-bool NeedsTsvEscape(char c) { return c == '\\' || c == '\t' || c == '\r' || c == '\n'; }
-bool NeedsCsvQuotes(char c) { return c == ',' || c == '"' || c == '\t' || c == '\r' || c == '\n'; }
+char* Write(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
 
-// The length of the start of `text` that TSV writes as it stands. In GBK a backslash can be the
-// second byte of a character, which stays; UTF-8 never uses ASCII bytes inside a character.
-std::size_t PlainTsvLength(std::string_view text, TEncoding encoding) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[i]);
+}  // namespace
+
+// Room at the end of a string for the line being written, made as each piece needs it; the
+// string is cut to what was written when the line is done.
+class TLineOutput {
+ public:
+  explicit TLineOutput(std::string& out) : out_(out), end_(out.size()) {}
+  ~TLineOutput() { out_.resize(end_); }
+  TLineOutput(const TLineOutput&) = delete;
+  TLineOutput& operator=(const TLineOutput&) = delete;
+
+  // Where the next `bytes` bytes at most may be written.
+  char* Room(std::size_t bytes) {
+    // Growing in steps of a few hundred bytes zeroes them once per line or so, not per field.
+    if (out_.size() - end_ < bytes) out_.resize(end_ + std::max<std::size_t>(bytes, 512));
+    return out_.data() + end_;
+  }
+  // The end of what was written into the last room.
+  void Wrote(const char* at) { end_ = static_cast<std::size_t>(at - out_.data()); }
+  void Append(std::string_view text) { Wrote(Write(Room(text.size()), text)); }
+  void Put(char c) {
+    *Room(1) = c;
+    ++end_;
+  }
+
+ private:
+  std::string& out_;
+  std::size_t end_;
+};
+
+namespace {
+
+// The room a field of `size` bytes can take, written in each format.
+std::size_t TsvRoom(std::size_t size) { return 4 * size; }  // \\xHH for each byte at most
+std::size_t CsvRoom(std::size_t size) { return 2 * size + 2; }
+
+// In GBK a backslash can be the second byte of a character, which stays; a lead byte that starts
+// no character is written as \xHH, since written as it stands it would take the backslash of a
+// following escape as its second byte. UTF-8 never uses ASCII bytes inside a character.
+char* WriteTsvEscaped(char* at, std::string_view text, TEncoding encoding) {
+  if (encoding == TEncoding::Utf8 && !HoldsAny(text, kTsvEscaped)) return Write(at, text);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const auto byte = static_cast<unsigned char>(c);
     if (encoding == TEncoding::Gbk && IsGbkLeadByte(byte)) {
-      if (i + 1 == text.size() || !IsGbkTrailByte(static_cast<unsigned char>(text[i + 1]))) break;
-      i += 2;
-    } else if (NeedsTsvEscape(text[i])) {
-      break;
-    } else {
-      ++i;
+      if (i + 1 < text.size() && IsGbkTrailByte(static_cast<unsigned char>(text[i + 1]))) {
+        *at++ = c;
+        *at++ = text[++i];
+      } else {
+        constexpr char kHexDigits[] = "0123456789ABCDEF";
+        *at++ = '\\';
+        *at++ = 'x';
+        *at++ = kHexDigits[byte >> 4];
+        *at++ = kHexDigits[byte & 0xF];
+      }
+      continue;
+    }
+    switch (c) {
+      case '\\':
+        at = Write(at, "\\\\");
+        break;
+      case '\t':
+        at = Write(at, "\\t");
+        break;
+      case '\r':
+        at = Write(at, "\\r");
+        break;
+      case '\n':
+        at = Write(at, "\\n");
+        break;
+      default:
+        *at++ = c;
     }
   }
-  return i;
-}
-
-// A GBK lead byte that starts no character is written as \xHH: written as it stands, it would
-// take the backslash of a following escape as its second byte.
-void AppendTsvEscape(std::string& out, char c) {
-  switch (c) {
-    case '\\':
-      out += "\\\\";
-      break;
-    case '\t':
-      out += "\\t";
-      break;
-    case '\r':
-      out += "\\r";
-      break;
-    case '\n':
-      out += "\\n";
-      break;
-    default:
-      constexpr char kHexDigits[] = "0123456789ABCDEF";
-      const auto byte = static_cast<unsigned char>(c);
-      out += "\\x";
-      out += kHexDigits[byte >> 4];
-      out += kHexDigits[byte & 0xF];
-  }
-}
-
-void AppendTsvEscaped(std::string& out, std::string_view text, TEncoding encoding) {
-  for (;;) {
-    const std::size_t plain = PlainTsvLength(text, encoding);
-    out += text.substr(0, plain);
-    if (plain == text.size()) return;
-    AppendTsvEscape(out, text[plain]);
-    text.remove_prefix(plain + 1);
-  }
+  return at;
 }
 
 // RFC 4180; the bytes it looks at are all below 0x40, so no GBK character holds them.
-void AppendCsvQuoted(std::string& out, std::string_view text) {
-  if (std::none_of(text.begin(), text.end(), NeedsCsvQuotes)) {
-    out += text;
-    return;
-  }
-  out += '"';
+char* WriteCsvQuoted(char* at, std::string_view text) {
+  if (!HoldsAny(text, kCsvQuoted)) return Write(at, text);
+  *at++ = '"';
   for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
+    if (c == '"') *at++ = '"';
+    *at++ = c;
   }
-  out += '"';
+  *at++ = '"';
+  return at;
 }
 
-// Invalid UTF-8 becomes U+FFFD.
-void AppendJsonString(std::string& out, std::string_view utf8) {
-  out += nlohmann::json(utf8).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+// A JSON string. A valid UTF-8 text that holds nothing to escape is written as it stands, which
+// is what the library writes for it; every other text goes through the library, where invalid
+// UTF-8 becomes U+FFFD.
+void AppendJsonString(TLineOutput& line, std::string_view utf8, bool knownValidUtf8) {
+  if (HoldsAny(utf8, kJsonEscaped) || (!knownValidUtf8 && !IsAscii(utf8))) {
+    line.Append(
+        nlohmann::json(utf8).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return;
+  }
+  char* at = line.Room(utf8.size() + 2);
+  *at++ = '"';
+  at = Write(at, utf8);
+  *at++ = '"';
+  line.Wrote(at);
 }
 
 }  // namespace
@@ -167,68 +233,89 @@ std::string TRecordWriter::HeaderLine() const {
   return line;
 }
 
-std::string_view TRecordWriter::InOutputEncoding(std::size_t slot, std::string_view gbk) {
+std::string_view TRecordWriter::InOutputEncoding(std::string_view gbk) {
   if (encoding_ == TEncoding::Gbk && format_ != TOutputFormat::Json) return gbk;
   if (IsAscii(gbk)) return gbk;
-  std::string& buffer = converted_[slot];
-  buffer.clear();
-  if (!GbkTable().TryAppend(buffer, gbk)) buffer = GbkToUtf8(gbk);
-  return buffer;
+  converted_.resize(gbk.size() / 2 * 3 + gbk.size() % 2);
+  if (const char* end = GbkTable().TryWrite(converted_.data(), gbk, kNoBytes)) {
+    converted_.resize(static_cast<std::size_t>(end - converted_.data()));
+  } else {
+    converted_ = GbkToUtf8(gbk);
+  }
+  return converted_;
 }
 
-void TRecordWriter::AppendField(std::string& out, std::string_view text) const {
-  if (format_ == TOutputFormat::Tsv) {
-    AppendTsvEscaped(out, text, encoding_);
-  } else {
-    AppendCsvQuoted(out, text);
+void TRecordWriter::AppendText(TLineOutput& line, std::string_view text,
+                               bool knownValidUtf8) const {
+  switch (format_) {
+    case TOutputFormat::Tsv:
+      line.Wrote(WriteTsvEscaped(line.Room(TsvRoom(text.size())), text, encoding_));
+      break;
+    case TOutputFormat::Csv:
+      line.Wrote(WriteCsvQuoted(line.Room(CsvRoom(text.size())), text));
+      break;
+    case TOutputFormat::Json:
+      AppendJsonString(line, text, knownValidUtf8);
+      break;
   }
 }
 
-void TRecordWriter::AppendJsonMember(std::string& out, std::string_view key,
-                                     std::string_view utf8) const {
-  out += ",\"";
-  out += key;
-  out += "\":";
-  AppendJsonString(out, utf8);
+void TRecordWriter::AppendResultText(TLineOutput& line, std::string_view gbk) {
+  const bool json = format_ == TOutputFormat::Json;
+  // What a format escapes are ASCII bytes of their own, which convert to themselves; a text
+  // without them can be converted straight into the line.
+  if (json || encoding_ == TEncoding::Utf8) {
+    char* at = line.Room(gbk.size() / 2 * 3 + gbk.size() % 2 + 2);
+    if (json) *at++ = '"';
+    if (char* end = GbkTable().TryWrite(at, gbk, EscapedBy(format_))) {
+      if (json) *end++ = '"';
+      line.Wrote(end);
+      return;
+    }
+  }
+  AppendText(line, InOutputEncoding(gbk), true);
 }
 
 void TRecordWriter::AppendRecord(std::string& out, std::string_view inputText,
                                  const TQueryResult& result) {
-  std::string_view notice = InOutputEncoding(0, result.UpgradeNotice);
-  std::string_view upgraded = InOutputEncoding(1, result.UpgradedNumber);
-  std::string_view checkText = InOutputEncoding(2, result.CheckText);
-  std::string_view birthDate = InOutputEncoding(3, result.BirthDateText);
-  std::string_view sex = InOutputEncoding(4, result.SexText);
-  std::string_view province = InOutputEncoding(5, result.ProvinceText);
-  std::string_view locality = InOutputEncoding(6, result.LocalityText);
-
+  TLineOutput line(out);
   if (format_ == TOutputFormat::Json) {
-    // JSON is UTF-8 even when the input is GBK.
-    if (encoding_ == TEncoding::Gbk) inputText = InOutputEncoding(7, inputText);
-    out += "{\"input\":";
-    AppendJsonString(out, inputText);
-    AppendJsonMember(out, "upgrade_notice", notice);
-    AppendJsonMember(out, "upgraded_number", upgraded);
-    out += ",\"check_passed\":";
-    out += result.CheckPassed ? "true" : "false";
-    AppendJsonMember(out, "check_text", checkText);
-    AppendJsonMember(out, "birth_date", birthDate);
-    AppendJsonMember(out, "sex", sex);
-    AppendJsonMember(out, "province", province);
-    AppendJsonMember(out, "locality", locality);
-    out += "}\n";
+    // JSON is UTF-8 even when the input is GBK; UTF-8 input is written as it was read.
+    const bool inputConverted = encoding_ == TEncoding::Gbk;
+    line.Append("{\"input\":");
+    AppendText(line, inputConverted ? InOutputEncoding(inputText) : inputText, inputConverted);
+    const auto member = [&](std::string_view key, std::string_view gbk) {
+      line.Append(key);
+      AppendResultText(line, gbk);
+    };
+    member(",\"upgrade_notice\":", result.UpgradeNotice);
+    member(",\"upgraded_number\":", result.UpgradedNumber);
+    line.Append(result.CheckPassed ? ",\"check_passed\":true" : ",\"check_passed\":false");
+    member(",\"check_text\":", result.CheckText);
+    member(",\"birth_date\":", result.BirthDateText);
+    member(",\"sex\":", result.SexText);
+    member(",\"province\":", result.ProvinceText);
+    member(",\"locality\":", result.LocalityText);
+    line.Append("}\n");
     return;
   }
 
+  // The input as read, then the result texts in the output encoding.
   const char separator = format_ == TOutputFormat::Tsv ? '\t' : ',';
-  std::string_view checkColor = result.CheckColor == clGreen ? "green" : "red";
-  const std::array<std::string_view, 9> fields = {
-      inputText, notice, upgraded, checkText, checkColor, birthDate, sex, province, locality};
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) out += separator;
-    AppendField(out, fields[i]);
-  }
-  out += format_ == TOutputFormat::Csv ? "\r\n" : "\n";
+  const auto field = [&](std::string_view gbk) {
+    line.Put(separator);
+    AppendResultText(line, gbk);
+  };
+  AppendText(line, inputText, false);
+  field(result.UpgradeNotice);
+  field(result.UpgradedNumber);
+  field(result.CheckText);
+  field(result.CheckColor == clGreen ? "green" : "red");
+  field(result.BirthDateText);
+  field(result.SexText);
+  field(result.ProvinceText);
+  field(result.LocalityText);
+  line.Append(format_ == TOutputFormat::Csv ? "\r\n" : "\n");
 }
 
 }  // namespace idq

@@ -2,13 +2,13 @@
 
 #include <Query.h>
 
-#include <array>
 #include <string>
 #include <string_view>
 
 namespace idq {
 
 enum class TEncoding { Utf8, Gbk };
+class TLineOutput;
 enum class TOutputFormat { Tsv, Csv, Json };
 
 // Formats answers as lines of TSV, CSV or JSON. TSV escapes a backslash, tab, carriage return
@@ -25,14 +25,16 @@ class TRecordWriter {
   void AppendRecord(std::string& out, std::string_view inputText, const TQueryResult& result);
 
  private:
-  // A result text in the output encoding, kept in buffer `slot` until the next record.
-  std::string_view InOutputEncoding(std::size_t slot, std::string_view gbk);
-  void AppendField(std::string& out, std::string_view text) const;
-  void AppendJsonMember(std::string& out, std::string_view key, std::string_view utf8) const;
+  // A GBK text in the output encoding: itself, or its UTF-8 kept until the next call.
+  std::string_view InOutputEncoding(std::string_view gbk);
+  // A text already in the output encoding, as a field or a JSON string.
+  void AppendText(TLineOutput& line, std::string_view text, bool knownValidUtf8) const;
+  // A result text, in GBK, as a field or a JSON string in the output encoding.
+  void AppendResultText(TLineOutput& line, std::string_view gbk);
 
   TOutputFormat format_;
   TEncoding encoding_;
-  std::array<std::string, 8> converted_;
+  std::string converted_;
 };
 
 }  // namespace idq
