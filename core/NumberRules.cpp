@@ -3,6 +3,7 @@
 #include <CodePage.h>
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 #include "GbkTexts.h"
@@ -17,6 +18,17 @@ std::string Concatenate(std::span<const std::string_view> pieces) {
   std::string text(size, '\0');
   char* out = text.data();
   for (std::string_view piece : pieces) out = std::copy(piece.begin(), piece.end(), out);
+  return text;
+}
+
+// The same for pieces that each have the width given: copies of fixed sizes, which the compiler
+// makes plain moves instead of calls.
+template <std::size_t... Widths>
+std::string ConcatenateFullPieces(std::span<const std::string_view, sizeof...(Widths)> pieces) {
+  std::string text((Widths + ...), '\0');
+  char* out = text.data();
+  std::size_t piece = 0;
+  ((std::memcpy(out, pieces[piece++].data(), Widths), out += Widths), ...);
   return text;
 }
 
@@ -65,7 +77,8 @@ bool VerifyCheckCharacter(const NumberUnits& units, char checkCharacter) {
 std::string UpgradeToEighteen(std::string_view fifteenBytes) {
   const std::string_view pieces[] = {CopyBytes(fifteenBytes, 1, 6), "19",
                                      CopyBytes(fifteenBytes, 7, 9), "?"};
-  std::string upgraded = Concatenate(pieces);
+  std::string upgraded =
+      fifteenBytes.size() == 15 ? ConcatenateFullPieces<6, 2, 9, 1>(pieces) : Concatenate(pieces);
   const std::string_view unchecked = std::string_view(upgraded).substr(0, upgraded.size() - 1);
   upgraded.back() = ComputeCheckCharacter(LoadNumberUnits(unchecked));
   return upgraded;
@@ -75,7 +88,8 @@ std::string MakeBirthDateText(std::string_view numberText) {
   const std::string_view pieces[] = {CopyBytes(numberText, 7, 4),  gbk::kYear,
                                      CopyBytes(numberText, 11, 2), gbk::kMonth,
                                      CopyBytes(numberText, 13, 2), gbk::kDay};
-  return Concatenate(pieces);
+  return numberText.size() >= 14 ? ConcatenateFullPieces<4, 2, 2, 2, 2, 2>(pieces)
+                                 : Concatenate(pieces);
 }
 
 std::string MakeSexText(const NumberUnits& units) {

@@ -2,6 +2,7 @@
 
 #include <CodePage.h>
 
+#include <cstring>
 #include <optional>
 
 #include "NumberRules.h"
@@ -55,19 +56,28 @@ std::string_view LimitedName(const TDivisionTable& table, std::optional<std::siz
 
 }  // namespace
 
-std::string ProvinceCode(std::string_view numberText) {
-  std::string key(numberText.substr(0, 2));
-  key.append("0000");
+namespace {
+
+// The first `taken` bytes of the number, then "0" up to six bytes; a shorter number gives all
+// its bytes, then as many "0". The usual number is long enough, and its key is made by copies of
+// fixed sizes.
+template <std::size_t Taken>
+std::string RegionKey(std::string_view numberText) {
+  if (numberText.size() < Taken) {
+    return std::string(numberText).append(6 - Taken, '0');
+  }
+  std::string key(6, '0');
+  std::memcpy(key.data(), numberText.data(), Taken);
   return key;
 }
 
-std::string PrefectureCode(std::string_view numberText) {
-  std::string key(numberText.substr(0, 4));
-  key.append("00");
-  return key;
-}
+}  // namespace
 
-std::string CountyCode(std::string_view numberText) { return std::string(numberText.substr(0, 6)); }
+std::string ProvinceCode(std::string_view numberText) { return RegionKey<2>(numberText); }
+
+std::string PrefectureCode(std::string_view numberText) { return RegionKey<4>(numberText); }
+
+std::string CountyCode(std::string_view numberText) { return RegionKey<6>(numberText); }
 
 std::optional<std::size_t> FindFirstRowContaining(const TDivisionTable& table,
                                                   std::string_view key) {
