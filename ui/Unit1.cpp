@@ -122,8 +122,10 @@ TForm1::TForm1() {
 }
 
 void TForm1::Button1Click(TObject* /*Sender*/) {
+  // The table is a read-only view of the lines the memo holds.
+  const TStrings& rows = Memo1->Lines();
   const TQueryResult result =
-      QueryIdNumber(Edit1->Text(), TDivisionTable::FromLines(Memo1->Lines().Text()));
+      QueryIdNumber(Edit1->Text(), TDivisionTable::View(rows.Text(), rows.LineEnds()));
   Label3->SetCaption(result.UpgradeNotice);
   if (!result.UpgradedNumber.empty()) Edit1->SetText(result.UpgradedNumber);
   Label4->SetCaption(result.CheckText);

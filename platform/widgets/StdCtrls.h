@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,8 @@ class TStrings {
   std::string_view operator[](std::size_t index) const;
   // Every line followed by '\n'.
   std::string_view Text() const { return text_; }
+  // The offset in Text() of each line's '\n'.
+  std::span<const std::size_t> LineEnds() const { return lineEnds_; }
   // Replaces every line: `gbkText` is split at '\n', and a final '\n' ends the last line rather
   // than starting an empty one.
   void SetText(std::string_view gbkText);

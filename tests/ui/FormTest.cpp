@@ -256,6 +256,13 @@ class FormTest : public QObject {
     }
   }
 
+  void clickQueriesTheRowsTheMemoHolds() {
+    form_->Memo1->Lines().SetText(idq::Utf8ToGbk("110000　甲省\n110101　乙县\n"));
+    Query("110101199001010017");
+    QCOMPARE(Label("Label2")->text(), U("甲省"));
+    QCOMPARE(Label("Label11")->text(), U("乙县"));
+  }
+
   void emptyBoxStillWritesEveryLabel() {
     Query(QString());
     QCOMPARE(Edit1()->text(), QString());
