@@ -85,7 +85,11 @@ class TGbkToUtf8Table {
       }
       const TEntry& entry = entries_[Index(gbk[i], gbk[i + 1])];
       if (entry.size == 0) return nullptr;
-      at = std::copy_n(entry.bytes.data(), entry.size, at);
+      // All three bytes, whatever the size: a fixed copy, and the room is there.
+      at[0] = entry.bytes[0];
+      at[1] = entry.bytes[1];
+      at[2] = entry.bytes[2];
+      at += entry.size;
       ++i;
     }
     return at;

@@ -2,6 +2,7 @@
 
 #include <CodePage.h>
 
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -9,6 +10,31 @@
 
 namespace idq {
 namespace {
+
+// A region key in a buffer of its own, which holds "0" past the key's end: the first `Taken`
+// bytes of the number, then "0" up to six bytes; a shorter number gives all its bytes, then as
+// many "0". The usual number is long enough, and its key is one copy of a fixed size.
+struct TRegionKey {
+  std::array<char, 6> bytes{'0', '0', '0', '0', '0', '0'};
+  std::size_t size = 0;
+
+  std::string_view View() const { return {bytes.data(), size}; }
+  // The bytes past the end are "0" in both, so equal arrays and sizes are equal keys.
+  bool operator==(const TRegionKey&) const = default;
+};
+
+template <std::size_t Taken>
+TRegionKey MakeRegionKey(std::string_view numberText) {
+  TRegionKey key;
+  if (numberText.size() >= Taken) {
+    std::memcpy(key.bytes.data(), numberText.data(), Taken);
+    key.size = key.bytes.size();
+  } else {
+    std::copy(numberText.begin(), numberText.end(), key.bytes.begin());
+    key.size = numberText.size() + key.bytes.size() - Taken;
+  }
+  return key;
+}
 
 // Appends the text without its U+3000, and without its blanks when asked. U+3000 counts as a
 // character: the bytes A1 A1 only where they form one GBK character, never the trail byte A1 of
@@ -56,28 +82,17 @@ std::string_view LimitedName(const TDivisionTable& table, std::optional<std::siz
 
 }  // namespace
 
-namespace {
-
-// The first `taken` bytes of the number, then "0" up to six bytes; a shorter number gives all
-// its bytes, then as many "0". The usual number is long enough, and its key is made by copies of
-// fixed sizes.
-template <std::size_t Taken>
-std::string RegionKey(std::string_view numberText) {
-  if (numberText.size() < Taken) {
-    return std::string(numberText).append(6 - Taken, '0');
-  }
-  std::string key(6, '0');
-  std::memcpy(key.data(), numberText.data(), Taken);
-  return key;
+std::string ProvinceCode(std::string_view numberText) {
+  return std::string(MakeRegionKey<2>(numberText).View());
 }
 
-}  // namespace
+std::string PrefectureCode(std::string_view numberText) {
+  return std::string(MakeRegionKey<4>(numberText).View());
+}
 
-std::string ProvinceCode(std::string_view numberText) { return RegionKey<2>(numberText); }
-
-std::string PrefectureCode(std::string_view numberText) { return RegionKey<4>(numberText); }
-
-std::string CountyCode(std::string_view numberText) { return RegionKey<6>(numberText); }
+std::string CountyCode(std::string_view numberText) {
+  return std::string(MakeRegionKey<6>(numberText).View());
+}
 
 std::optional<std::size_t> FindFirstRowContaining(const TDivisionTable& table,
                                                   std::string_view key) {
@@ -96,18 +111,21 @@ std::string LookUpProvince(std::string_view numberText, const TDivisionTable& ta
                            TRowFinder findRow) {
   std::string text;
   AppendWithoutSpaces(
-      text, LimitedName(table, findRow(table, ProvinceCode(numberText)), ProvinceNameLimit), false);
+      text,
+      LimitedName(table, findRow(table, MakeRegionKey<2>(numberText).View()), ProvinceNameLimit),
+      false);
   return text;
 }
 
 std::string LookUpLocality(std::string_view numberText, const TDivisionTable& table,
                            TRowFinder findRow) {
-  const std::string prefectureKey = PrefectureCode(numberText);
-  const std::string countyKey = CountyCode(numberText);
+  const TRegionKey prefectureKey = MakeRegionKey<4>(numberText);
+  const TRegionKey countyKey = MakeRegionKey<6>(numberText);
   std::optional<std::size_t> prefectureRow;
-  if (countyKey != prefectureKey) prefectureRow = findRow(table, prefectureKey);
+  if (!(countyKey == prefectureKey)) prefectureRow = findRow(table, prefectureKey.View());
   const std::string_view prefecture = LimitedName(table, prefectureRow, LocalityNameLimit);
-  const std::string_view county = LimitedName(table, findRow(table, countyKey), LocalityNameLimit);
+  const std::string_view county =
+      LimitedName(table, findRow(table, countyKey.View()), LocalityNameLimit);
 
   // The removals work on the pieces one by one: neither parenthesis can be part of a two-byte
   // character, so the characters of the pieces are those of the whole text. Reserving what the
