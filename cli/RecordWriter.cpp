@@ -116,8 +116,6 @@ const TGbkToUtf8Table& GbkTable() {
 
 char* Write(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
 
-}  // namespace
-
 // Room at the end of a string for the line being written, made as each piece needs it; the
 // string is cut to what was written when the line is done.
 class TLineOutput {
@@ -145,8 +143,6 @@ class TLineOutput {
   std::string& out_;
   std::size_t end_;
 };
-
-namespace {
 
 // The room a field of `size` bytes can take, written in each format.
 std::size_t TsvRoom(std::size_t size) { return 4 * size; }  // \\xHH for each byte at most
@@ -237,60 +233,89 @@ std::string TRecordWriter::HeaderLine() const {
   return line;
 }
 
-std::string_view TRecordWriter::InOutputEncoding(std::string_view gbk) {
-  if (encoding_ == TEncoding::Gbk && format_ != TOutputFormat::Json) return gbk;
-  if (IsAscii(gbk)) return gbk;
-  converted_.resize(gbk.size() / 2 * 3 + gbk.size() % 2);
-  if (const char* end = GbkTable().TryWrite(converted_.data(), gbk, kNoBytes)) {
-    converted_.resize(static_cast<std::size_t>(end - converted_.data()));
-  } else {
-    converted_ = GbkToUtf8(gbk);
-  }
-  return converted_;
-}
+namespace {
 
-void TRecordWriter::AppendText(TLineOutput& line, std::string_view text,
-                               bool knownValidUtf8) const {
-  switch (format_) {
-    case TOutputFormat::Tsv:
-      line.Wrote(WriteTsvEscaped(line.Room(TsvRoom(text.size())), text, encoding_));
-      break;
-    case TOutputFormat::Csv:
-      line.Wrote(WriteCsvQuoted(line.Room(CsvRoom(text.size())), text));
-      break;
-    case TOutputFormat::Json:
-      AppendJsonString(line, text, knownValidUtf8);
-      break;
-  }
-}
+// One answer line being written: its fields in the output format and encoding.
+class TRecordLine {
+ public:
+  TRecordLine(std::string& out, TOutputFormat format, TEncoding encoding, std::string& converted)
+      : line_(out),
+        format_(format),
+        encoding_(encoding),
+        toUtf8_(format == TOutputFormat::Json || encoding == TEncoding::Utf8),
+        gbkTable_(toUtf8_ ? &GbkTable() : nullptr),
+        converted_(converted) {}
 
-void TRecordWriter::AppendResultText(TLineOutput& line, std::string_view gbk) {
-  const bool json = format_ == TOutputFormat::Json;
-  // What a format escapes are ASCII bytes of their own, which convert to themselves; a text
-  // without them can be converted straight into the line.
-  if (json || encoding_ == TEncoding::Utf8) {
-    char* at = line.Room(gbk.size() / 2 * 3 + gbk.size() % 2 + 2);
-    if (json) *at++ = '"';
-    if (char* end = GbkTable().TryWrite(at, gbk, EscapedBy(format_))) {
-      if (json) *end++ = '"';
-      line.Wrote(end);
-      return;
+  TLineOutput& Line() { return line_; }
+
+  // A GBK text in the output encoding: itself, or its UTF-8 kept until the next call.
+  std::string_view InOutputEncoding(std::string_view gbk) {
+    if (!toUtf8_ || IsAscii(gbk)) return gbk;
+    converted_.resize(gbk.size() / 2 * 3 + gbk.size() % 2);
+    if (const char* end = gbkTable_->TryWrite(converted_.data(), gbk, kNoBytes)) {
+      converted_.resize(static_cast<std::size_t>(end - converted_.data()));
+    } else {
+      converted_ = GbkToUtf8(gbk);
+    }
+    return converted_;
+  }
+
+  // A text already in the output encoding, as a field or a JSON string.
+  void AppendText(std::string_view text, bool knownValidUtf8) {
+    switch (format_) {
+      case TOutputFormat::Tsv:
+        line_.Wrote(WriteTsvEscaped(line_.Room(TsvRoom(text.size())), text, encoding_));
+        break;
+      case TOutputFormat::Csv:
+        line_.Wrote(WriteCsvQuoted(line_.Room(CsvRoom(text.size())), text));
+        break;
+      case TOutputFormat::Json:
+        AppendJsonString(line_, text, knownValidUtf8);
+        break;
     }
   }
-  AppendText(line, InOutputEncoding(gbk), true);
-}
+
+  // A result text, in GBK, as a field or a JSON string in the output encoding. What a format
+  // escapes are ASCII bytes of their own, which convert to themselves; a text without them is
+  // converted straight into the line.
+  void AppendResultText(std::string_view gbk) {
+    if (toUtf8_) {
+      const bool json = format_ == TOutputFormat::Json;
+      char* at = line_.Room(gbk.size() / 2 * 3 + gbk.size() % 2 + 2);
+      if (json) *at++ = '"';
+      if (char* end = gbkTable_->TryWrite(at, gbk, EscapedBy(format_))) {
+        if (json) *end++ = '"';
+        line_.Wrote(end);
+        return;
+      }
+    }
+    AppendText(InOutputEncoding(gbk), true);
+  }
+
+ private:
+  TLineOutput line_;
+  TOutputFormat format_;
+  TEncoding encoding_;
+  bool toUtf8_;
+  const TGbkToUtf8Table* gbkTable_;
+  std::string& converted_;
+};
+
+}  // namespace
 
 void TRecordWriter::AppendRecord(std::string& out, std::string_view inputText,
                                  const TQueryResult& result) {
-  TLineOutput line(out);
+  TRecordLine record(out, format_, encoding_, converted_);
+  TLineOutput& line = record.Line();
   if (format_ == TOutputFormat::Json) {
     // JSON is UTF-8 even when the input is GBK; UTF-8 input is written as it was read.
     const bool inputConverted = encoding_ == TEncoding::Gbk;
     line.Append("{\"input\":");
-    AppendText(line, inputConverted ? InOutputEncoding(inputText) : inputText, inputConverted);
+    record.AppendText(inputConverted ? record.InOutputEncoding(inputText) : inputText,
+                      inputConverted);
     const auto member = [&](std::string_view key, std::string_view gbk) {
       line.Append(key);
-      AppendResultText(line, gbk);
+      record.AppendResultText(gbk);
     };
     member(",\"upgrade_notice\":", result.UpgradeNotice);
     member(",\"upgraded_number\":", result.UpgradedNumber);
@@ -308,9 +333,9 @@ void TRecordWriter::AppendRecord(std::string& out, std::string_view inputText,
   const char separator = format_ == TOutputFormat::Tsv ? '\t' : ',';
   const auto field = [&](std::string_view gbk) {
     line.Put(separator);
-    AppendResultText(line, gbk);
+    record.AppendResultText(gbk);
   };
-  AppendText(line, inputText, false);
+  record.AppendText(inputText, false);
   field(result.UpgradeNotice);
   field(result.UpgradedNumber);
   field(result.CheckText);

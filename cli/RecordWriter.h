@@ -8,7 +8,6 @@
 namespace idq {
 
 enum class TEncoding { Utf8, Gbk };
-class TLineOutput;
 enum class TOutputFormat { Tsv, Csv, Json };
 
 // Formats answers as lines of TSV, CSV or JSON. TSV escapes a backslash, tab, carriage return
@@ -25,16 +24,9 @@ class TRecordWriter {
   void AppendRecord(std::string& out, std::string_view inputText, const TQueryResult& result);
 
  private:
-  // A GBK text in the output encoding: itself, or its UTF-8 kept until the next call.
-  std::string_view InOutputEncoding(std::string_view gbk);
-  // A text already in the output encoding, as a field or a JSON string.
-  void AppendText(TLineOutput& line, std::string_view text, bool knownValidUtf8) const;
-  // A result text, in GBK, as a field or a JSON string in the output encoding.
-  void AppendResultText(TLineOutput& line, std::string_view gbk);
-
   TOutputFormat format_;
   TEncoding encoding_;
-  std::string converted_;
+  std::string converted_;  // the UTF-8 of one field, kept to spare an allocation per field
 };
 
 }  // namespace idq
