@@ -126,34 +126,27 @@ void ReportPerQuery(benchmark::State& state, std::size_t queries) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_QueryIdNumber(benchmark::State& state) {
+// Every input of the workload queried on `table`, each search made by `findRow`.
+void QueryEveryInput(benchmark::State& state, const TDivisionTable& table, TRowFinder findRow) {
   const TWorkload& workload = Workload();
   for (auto _ : state) {
     for (const std::string& input : workload.inputs) {
-      benchmark::DoNotOptimize(QueryIdNumber(input, workload.table));
+      benchmark::DoNotOptimize(QueryIdNumber(input, table, findRow));
     }
   }
   ReportPerQuery(state, workload.inputs.size());
+}
+
+void BM_QueryIdNumber(benchmark::State& state) {
+  QueryEveryInput(state, Workload().table, FindFirstRowContaining);
 }
 
 void BM_QueryWithoutIndex(benchmark::State& state) {
-  const TWorkload& workload = Workload();
-  for (auto _ : state) {
-    for (const std::string& input : workload.inputs) {
-      benchmark::DoNotOptimize(QueryIdNumber(input, workload.unindexed));
-    }
-  }
-  ReportPerQuery(state, workload.inputs.size());
+  QueryEveryInput(state, Workload().unindexed, FindFirstRowContaining);
 }
 
 void BM_QueryRowByRow(benchmark::State& state) {
-  const TWorkload& workload = Workload();
-  for (auto _ : state) {
-    for (const std::string& input : workload.inputs) {
-      benchmark::DoNotOptimize(test::ReferenceQuery(input, workload.table));
-    }
-  }
-  ReportPerQuery(state, workload.inputs.size());
+  QueryEveryInput(state, Workload().table, test::FindRowByRow);
 }
 
 void BM_MemchrFloor(benchmark::State& state) {
