@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# The batch benchmark: idquery-cli on 1,000,000 numbers, whole process, in TSV and JSON, on one
-# thread and on every core: median of three runs of lines per second and peak memory.
+# The batch benchmark: idquery-cli on 1,000,000 numbers, whole process, in TSV and JSON, with 1,
+# 2 and 4 jobs and one per core: median of three runs of lines per second and peak memory. The
+# cores are those this script may run on (e.g. taskset -c 8-14 bench/run.sh); a run of N jobs is
+# pinned to the first N of them, or to all when they are fewer. Then the start-up: the median of
+# 21 runs on a one-line input.
 # Expects build-bench to hold idquery-cli (bench/run.sh builds it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,20 +12,34 @@ cli=build-bench/cli/idquery-cli
 numbers=build-bench/numbers.txt
 lines=1000000
 [[ -s $numbers ]] || python3 bench/make_numbers.py "$cli" "$numbers" --lines "$lines"
-cores=$(nproc)
+mapfile -t cores < <(python3 -c 'import os; print(*sorted(os.sched_getaffinity(0)), sep="\n")')
 
 printf '%-28s %14s %16s\n' "batch run" "lines/s" "peak memory MB"
 for format in tsv json; do
-  for jobs in 1 "$cores"; do
+  for jobs in $(printf '%s\n' 1 2 4 "${#cores[@]}" | sort -nu); do
+    pinned=$(IFS=,; echo "${cores[*]:0:$jobs}")
     runs=()
     for _ in 1 2 3; do
-      runs+=("$(/usr/bin/time -f '%e %M' "$cli" --format "$format" --jobs "$jobs" "$numbers" \
-        2>&1 >/dev/null | tail -1)")
+      runs+=("$(/usr/bin/time -f '%e %M' taskset -c "$pinned" "$cli" --format "$format" \
+        --jobs "$jobs" "$numbers" 2>&1 >/dev/null | tail -1)")
     done
     # The median run by elapsed time.
     median=$(printf '%s\n' "${runs[@]}" | sort -n | sed -n 2p)
     read -r seconds peakKb <<<"$median"
-    awk -v f="$format" -v j="$jobs" -v s="$seconds" -v k="$peakKb" -v n="$lines" \
-      'BEGIN { printf "%-28s %14.0f %16.1f\n", f " --jobs " j, (s > 0 ? n / s : 0), k / 1024 }'
+    awk -v f="$format" -v j="$jobs" -v c="$(echo "$pinned" | tr ',' ' ' | wc -w)" -v s="$seconds" \
+      -v k="$peakKb" -v n="$lines" \
+      'BEGIN { printf "%-28s %14.0f %16.1f\n", f " --jobs " j " on " c " cores", (s > 0 ? n / s : 0), k / 1024 }'
   done
 done
+
+python3 - "$cli" <<'PYTHON'
+import statistics, subprocess, sys, time
+
+times = []
+for _ in range(21):
+    start = time.perf_counter()
+    subprocess.run([sys.argv[1], "--jobs", "1"], input=b"110101199001010017\n",
+                   stdout=subprocess.DEVNULL, check=True)
+    times.append(time.perf_counter() - start)
+print(f"{'start-up, one line':28} {statistics.median(times) * 1000:11.2f} ms")
+PYTHON

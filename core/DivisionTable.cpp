@@ -21,6 +21,10 @@ TDivisionTable::TDivisionTable(std::initializer_list<std::string_view> rows)
 
 TDivisionTable TDivisionTable::FromLines(std::string_view lines) {
   auto storage = std::make_shared<TStorage>();
+  // Exactly the room the rows take: a built-in table lives as long as the program.
+  storage->text.reserve(lines.size() + 1);
+  storage->lineEnds.reserve(static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')) +
+                            1);
   while (!lines.empty()) {
     std::size_t end = lines.find('\n');
     if (end == std::string_view::npos) end = lines.size();
