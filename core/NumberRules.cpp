@@ -46,8 +46,7 @@ NumberUnits LoadNumberUnits(std::string_view numberText) {
   // Code page 936 gives every byte below 0x80 as the unit of the same value, one byte a unit; so
   // a number of digits needs no conversion call.
   const std::string_view first = numberText.substr(0, units.size());
-  if (std::all_of(first.begin(), first.end(),
-                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+  if (IsAscii(first)) {
     std::copy(first.begin(), first.end(), units.begin());
     return units;
   }
