@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "GbkTexts.h"
 #include "NumberRules.h"
 
 namespace idq {
@@ -40,21 +41,39 @@ TRegionKey MakeRegionKey(std::string_view numberText) {
 // character: the bytes A1 A1 only where they form one GBK character, never the trail byte A1 of
 // one character and the lead byte A1 of the next.
 void AppendWithoutSpaces(std::string& out, std::string_view text, bool removeBlanks) {
+  // The separators before a name come first: while they last, each is a U+3000 or a blank.
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text.substr(i, 2) == gbk::kIdeographicSpace) {
+      i += 2;
+    } else if (removeBlanks && text[i] == ' ') {
+      ++i;
+    } else {
+      break;
+    }
+  }
+  // A rest without byte A1 holds no U+3000; without blanks too, it is kept whole.
+  const std::string_view rest = text.substr(i);
+  if (rest.find('\xA1') == std::string_view::npos &&
+      (!removeBlanks || rest.find(' ') == std::string_view::npos)) {
+    out.append(rest);
+    return;
+  }
   const std::size_t start = out.size();
-  out.resize(start + text.size());  // the most it can take; written in place, one byte at a time
+  out.resize(start + rest.size());  // the most it can take; written in place, one byte at a time
   char* end = out.data() + start;
-  for (std::size_t i = 0; i < text.size();) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    if (IsGbkLeadByte(lead) && i + 1 < text.size() &&
-        IsGbkTrailByte(static_cast<unsigned char>(text[i + 1]))) {
-      if (lead != 0xA1 || static_cast<unsigned char>(text[i + 1]) != 0xA1) {
-        *end++ = text[i];
-        *end++ = text[i + 1];
+  for (i = 0; i < rest.size();) {
+    auto lead = static_cast<unsigned char>(rest[i]);
+    if (IsGbkLeadByte(lead) && i + 1 < rest.size() &&
+        IsGbkTrailByte(static_cast<unsigned char>(rest[i + 1]))) {
+      if (lead != 0xA1 || static_cast<unsigned char>(rest[i + 1]) != 0xA1) {
+        *end++ = rest[i];
+        *end++ = rest[i + 1];
       }
       i += 2;
       continue;
     }
-    if (!(removeBlanks && lead == ' ')) *end++ = text[i];
+    if (!(removeBlanks && lead == ' ')) *end++ = rest[i];
     ++i;
   }
   out.resize(static_cast<std::size_t>(end - out.data()));
