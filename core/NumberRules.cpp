@@ -74,6 +74,7 @@ bool VerifyCheckCharacter(const NumberUnits& units, char checkCharacter) {
 }
 
 std::string UpgradeToEighteen(std::string_view fifteenBytes) {
+  // The last piece keeps the place of the check character, computed from the others.
   const std::string_view pieces[] = {CopyBytes(fifteenBytes, 1, 6), "19",
                                      CopyBytes(fifteenBytes, 7, 9), "?"};
   std::string upgraded =
