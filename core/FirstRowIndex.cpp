@@ -25,6 +25,17 @@ std::uint64_t PackKey(std::string_view key) {
   return packed;
 }
 
+// Six digits: the keys of almost every query. They have slots of their own, few enough to stay
+// in the processor's cache.
+bool IsCodeKey(std::uint64_t packedKey) {
+  if ((packedKey >> LengthShift) != TFirstRowIndex::MaxKeyBytes) return false;
+  for (std::size_t i = 0; i < TFirstRowIndex::MaxKeyBytes; ++i) {
+    const auto byte = static_cast<unsigned char>(packedKey >> (8 * i));
+    if (byte < '0' || byte > '9') return false;
+  }
+  return true;
+}
+
 // Fibonacci hashing: the top bits of the product, as many as the slots need. The generator of
 // the built-in table and the program must agree on it, so it uses nothing but 64-bit integers.
 std::size_t SlotOf(std::uint64_t packedKey, unsigned hashShift) {
@@ -35,27 +46,54 @@ unsigned HashShift(std::size_t slotCount) {
   return 64 - static_cast<unsigned>(std::countr_zero(slotCount));
 }
 
+std::optional<std::size_t> FindIn(std::span<const std::uint64_t> slots, unsigned hashShift,
+                                  std::uint64_t packedKey) {
+  const std::size_t mask = slots.size() - 1;
+  // Linear probing; the slots are never full, and the bound keeps bad slots from looping.
+  for (std::size_t i = SlotOf(packedKey, hashShift), probes = 0; probes < slots.size();
+       i = (i + 1) & mask, ++probes) {
+    const std::uint64_t slot = slots[i];
+    if (slot == 0) return std::nullopt;
+    if ((slot & KeyMask) == packedKey) return static_cast<std::size_t>(slot >> RowShift);
+  }
+  return std::nullopt;
+}
+
+// Open-addressing slots for the entries, a power of two of them with at least `perEntry` for
+// each.
+std::vector<std::uint64_t> HashSlots(std::span<const std::uint64_t> entries, std::size_t perEntry) {
+  const std::size_t slotCount = std::bit_ceil(std::max<std::size_t>(16, entries.size() * perEntry));
+  std::vector<std::uint64_t> slots(slotCount, 0);
+  const unsigned hashShift = HashShift(slotCount);
+  for (std::uint64_t entry : entries) {
+    std::size_t i = SlotOf(entry & KeyMask, hashShift);
+    while (slots[i] != 0) i = (i + 1) & (slotCount - 1);
+    slots[i] = entry;
+  }
+  return slots;
+}
+
 }  // namespace
 
-TFirstRowIndex::TFirstRowIndex(std::span<const std::uint64_t> slots)
-    : slots_(slots), hashShift_(HashShift(slots.size())) {
-  if (!slots.empty() && !std::has_single_bit(slots.size())) {
-    throw std::invalid_argument("a first-row index needs a power of two of slots");
+TFirstRowIndex::TFirstRowIndex(std::span<const std::uint64_t> slots) {
+  if (slots.empty()) return;
+  // The number of slots for code keys, then those slots, then the slots for every other key.
+  const std::uint64_t codeSlots = slots[0];
+  if (codeSlots >= slots.size() || !std::has_single_bit(codeSlots) ||
+      !std::has_single_bit(slots.size() - 1 - codeSlots)) {
+    throw std::invalid_argument("a first-row index needs two powers of two of slots");
   }
+  codeSlots_ = slots.subspan(1, static_cast<std::size_t>(codeSlots));
+  otherSlots_ = slots.subspan(1 + codeSlots_.size());
+  codeShift_ = HashShift(codeSlots_.size());
+  otherShift_ = HashShift(otherSlots_.size());
 }
 
 std::optional<std::size_t> TFirstRowIndex::FirstRow(std::string_view key) const {
-  if (slots_.empty() || key.empty() || key.size() > MaxKeyBytes) return std::nullopt;
+  if (Empty() || key.empty() || key.size() > MaxKeyBytes) return std::nullopt;
   const std::uint64_t packed = PackKey(key);
-  const std::size_t mask = slots_.size() - 1;
-  // Linear probing; the slots are never full, and the bound keeps bad slots from looping.
-  for (std::size_t i = SlotOf(packed, hashShift_), probes = 0; probes < slots_.size();
-       i = (i + 1) & mask, ++probes) {
-    const std::uint64_t slot = slots_[i];
-    if (slot == 0) return std::nullopt;
-    if ((slot & KeyMask) == packed) return static_cast<std::size_t>(slot >> RowShift);
-  }
-  return std::nullopt;
+  return IsCodeKey(packed) ? FindIn(codeSlots_, codeShift_, packed)
+                           : FindIn(otherSlots_, otherShift_, packed);
 }
 
 std::vector<std::uint64_t> MakeFirstRowSlots(std::string_view lines) {
@@ -81,16 +119,15 @@ std::vector<std::uint64_t> MakeFirstRowSlots(std::string_view lines) {
       std::unique(found.begin(), found.end(),
                   [](std::uint64_t a, std::uint64_t b) { return (a & KeyMask) == (b & KeyMask); }),
       found.end());
+  const auto firstOther = std::stable_partition(
+      found.begin(), found.end(), [](std::uint64_t entry) { return IsCodeKey(entry & KeyMask); });
 
-  // At least one and a half slots per key keeps the probes short.
-  const std::size_t slotCount = std::bit_ceil(std::max<std::size_t>(16, found.size() * 3));
-  std::vector<std::uint64_t> slots(slotCount, 0);
-  const unsigned hashShift = HashShift(slotCount);
-  for (std::uint64_t entry : found) {
-    std::size_t i = SlotOf(entry & KeyMask, hashShift);
-    while (slots[i] != 0) i = (i + 1) & (slotCount - 1);
-    slots[i] = entry;
-  }
+  // Two slots per code key and three per other keep the probes short.
+  const std::vector<std::uint64_t> codeSlots = HashSlots(std::span(found.begin(), firstOther), 2);
+  const std::vector<std::uint64_t> otherSlots = HashSlots(std::span(firstOther, found.end()), 3);
+  std::vector<std::uint64_t> slots = {codeSlots.size()};
+  slots.insert(slots.end(), codeSlots.begin(), codeSlots.end());
+  slots.insert(slots.end(), otherSlots.begin(), otherSlots.end());
   return slots;
 }
 

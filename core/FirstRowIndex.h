@@ -14,7 +14,8 @@
 namespace idq {
 
 // For every key of 1 to MaxKeyBytes bytes that some row holds, the first row that holds it, in
-// an open-addressing hash table of packed slots. A key that no row holds has no slot.
+// open-addressing hash tables of packed slots: one for keys of six digits, one for the others. A
+// key that no row holds has no slot.
 class TFirstRowIndex {
  public:
   // The region keys are at most six bytes long.
@@ -25,17 +26,19 @@ class TFirstRowIndex {
   // No index: every search scans the rows.
   TFirstRowIndex() = default;
   // Over slots made by MakeFirstRowSlots, which must outlive the index and every copy of it; no
-  // slots give no index. Throws std::invalid_argument unless their number is a power of two.
+  // slots give no index. Throws std::invalid_argument for slots laid out otherwise.
   explicit TFirstRowIndex(std::span<const std::uint64_t> slots);
 
-  bool Empty() const { return slots_.empty(); }
+  bool Empty() const { return otherSlots_.empty(); }
 
   // The first row that holds `key`, a key of 1 to MaxKeyBytes bytes; none when no row holds it.
   std::optional<std::size_t> FirstRow(std::string_view key) const;
 
  private:
-  std::span<const std::uint64_t> slots_;
-  unsigned hashShift_ = 0;
+  std::span<const std::uint64_t> codeSlots_;   // of six-digit keys
+  std::span<const std::uint64_t> otherSlots_;  // of every other key
+  unsigned codeShift_ = 0;
+  unsigned otherShift_ = 0;
 };
 
 // The slots of the index of the rows in `lines` (every row followed by '\n'); empty when they

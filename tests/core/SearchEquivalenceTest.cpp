@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,15 @@ TEST(SearchEquivalence, KeysLongerThanTheIndexHoldsAreSearchedOnFromTheirFirstBy
                {"abcdefX\nabc", std::nullopt},
                {"bcdefgh", 2}};
   for (const auto& c : cases) EXPECT_EQ(FindFirstRowContaining(table, c.key), c.row) << c.key;
+}
+
+TEST(SearchEquivalence, SlotsLaidOutOtherwiseAreRefused) {
+  using TSlots = std::vector<std::uint64_t>;
+  EXPECT_TRUE(TFirstRowIndex(TSlots{}).Empty());
+  EXPECT_THROW(TFirstRowIndex(TSlots{2, 0, 0, 0, 0, 0}), std::invalid_argument);
+  EXPECT_THROW(TFirstRowIndex(TSlots{4, 0, 0}), std::invalid_argument);
+  EXPECT_THROW(TFirstRowIndex(TSlots{0, 0, 0}), std::invalid_argument);
+  EXPECT_FALSE(TFirstRowIndex(TSlots{2, 0, 0, 0, 0}).Empty());
 }
 
 TEST(SearchEquivalence, ATableWithMoreRowsThanAnIndexHoldsIsScanned) {
