@@ -145,7 +145,7 @@ class TLineOutput {
 };
 
 // The room a field of `size` bytes can take, written in each format.
-std::size_t TsvRoom(std::size_t size) { return 4 * size; }  // \\xHH for each byte at most
+std::size_t TsvRoom(std::size_t size) { return 4 * size; }  // \xHH for each byte at most
 std::size_t CsvRoom(std::size_t size) { return 2 * size + 2; }
 
 // In GBK a backslash can be the second byte of a character, which stays; a lead byte that starts
