@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DIDQUERY_WERROR=ON \
   -DIDQUERY_BUILD_FUZZ=ON -DIDQUERY_BUILD_GUI=OFF -DIDQUERY_BUILD_TESTS=OFF >/dev/null
 cmake --build build-fuzz -j "$(nproc)"
 

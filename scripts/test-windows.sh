@@ -11,12 +11,12 @@ jobs=$(nproc)
 started=$SECONDS
 
 if [[ ! -f build/CMakeCache.txt ]]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DIDQUERY_WERROR=ON >/dev/null
 fi
 cmake --build build -j "$jobs" --target idquery-cli
 
 cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DIDQUERY_BUILD_GUI=ON \
+  -DCMAKE_BUILD_TYPE=Release -DIDQUERY_BUILD_GUI=ON -DIDQUERY_WERROR=ON \
   -DIDQUERY_NATIVE_CLI="$PWD/build/cli/idquery-cli" >/dev/null
 
 export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES='mscoree=;mshtml='
