@@ -9,16 +9,16 @@ namespace {
 
 // A slot: the key's bytes in bits 0 to 47 (its first byte lowest), its length in bits 48 to 50,
 // the row in bits 51 to 63. No key is empty, so an empty slot is 0.
-constexpr unsigned LengthShift = 48;
-constexpr unsigned RowShift = 51;
-constexpr std::uint64_t KeyMask = (std::uint64_t{1} << RowShift) - 1;
+constexpr unsigned kLengthShift = 48;
+constexpr unsigned kRowShift = 51;
+constexpr std::uint64_t KeyMask = (std::uint64_t{1} << kRowShift) - 1;
 
-static_assert(TFirstRowIndex::MaxKeyBytes * 8 <= LengthShift);
-static_assert(TFirstRowIndex::MaxKeyBytes < (1u << (RowShift - LengthShift)));
-static_assert(TFirstRowIndex::MaxRows == std::uint64_t{1} << (64 - RowShift));
+static_assert(TFirstRowIndex::kMaxKeyBytes * 8 <= kLengthShift);
+static_assert(TFirstRowIndex::kMaxKeyBytes < (1u << (kRowShift - kLengthShift)));
+static_assert(TFirstRowIndex::kMaxRows == std::uint64_t{1} << (64 - kRowShift));
 
 std::uint64_t PackKey(std::string_view key) {
-  std::uint64_t packed = std::uint64_t{key.size()} << LengthShift;
+  std::uint64_t packed = std::uint64_t{key.size()} << kLengthShift;
   for (std::size_t i = 0; i < key.size(); ++i) {
     packed |= std::uint64_t{static_cast<unsigned char>(key[i])} << (8 * i);
   }
@@ -28,8 +28,8 @@ std::uint64_t PackKey(std::string_view key) {
 // Six digits: the keys of almost every query. They have slots of their own, few enough to stay
 // in the processor's cache.
 bool IsCodeKey(std::uint64_t packedKey) {
-  if ((packedKey >> LengthShift) != TFirstRowIndex::MaxKeyBytes) return false;
-  for (std::size_t i = 0; i < TFirstRowIndex::MaxKeyBytes; ++i) {
+  if ((packedKey >> kLengthShift) != TFirstRowIndex::kMaxKeyBytes) return false;
+  for (std::size_t i = 0; i < TFirstRowIndex::kMaxKeyBytes; ++i) {
     const auto byte = static_cast<unsigned char>(packedKey >> (8 * i));
     if (byte < '0' || byte > '9') return false;
   }
@@ -54,7 +54,7 @@ std::optional<std::size_t> FindIn(std::span<const std::uint64_t> slots, unsigned
        i = (i + 1) & mask, ++probes) {
     const std::uint64_t slot = slots[i];
     if (slot == 0) return std::nullopt;
-    if ((slot & KeyMask) == packedKey) return static_cast<std::size_t>(slot >> RowShift);
+    if ((slot & KeyMask) == packedKey) return static_cast<std::size_t>(slot >> kRowShift);
   }
   return std::nullopt;
 }
@@ -90,7 +90,7 @@ TFirstRowIndex::TFirstRowIndex(std::span<const std::uint64_t> slots) {
 }
 
 std::optional<std::size_t> TFirstRowIndex::FirstRow(std::string_view key) const {
-  if (Empty() || key.empty() || key.size() > MaxKeyBytes) return std::nullopt;
+  if (Empty() || key.empty() || key.size() > kMaxKeyBytes) return std::nullopt;
   const std::uint64_t packed = PackKey(key);
   return IsCodeKey(packed) ? FindIn(codeSlots_, codeShift_, packed)
                            : FindIn(otherSlots_, otherShift_, packed);
@@ -106,11 +106,11 @@ std::vector<std::uint64_t> MakeFirstRowSlots(std::string_view lines) {
       ++row;
       continue;
     }
-    if (row >= TFirstRowIndex::MaxRows) return {};
-    std::string_view rest = lines.substr(start, TFirstRowIndex::MaxKeyBytes);
+    if (row >= TFirstRowIndex::kMaxRows) return {};
+    std::string_view rest = lines.substr(start, TFirstRowIndex::kMaxKeyBytes);
     rest = rest.substr(0, rest.find('\n'));
     for (std::size_t length = 1; length <= rest.size(); ++length) {
-      found.push_back(PackKey(rest.substr(0, length)) | row << RowShift);
+      found.push_back(PackKey(rest.substr(0, length)) | row << kRowShift);
     }
   }
   auto byKey = [](std::uint64_t a, std::uint64_t b) { return (a & KeyMask) < (b & KeyMask); };

@@ -13,15 +13,15 @@
 
 namespace idq {
 
-// For every key of 1 to MaxKeyBytes bytes that some row holds, the first row that holds it, in
+// For every key of 1 to kMaxKeyBytes bytes that some row holds, the first row that holds it, in
 // open-addressing hash tables of packed slots: one for keys of six digits, one for the others. A
 // key that no row holds has no slot.
 class TFirstRowIndex {
  public:
   // The region keys are at most six bytes long.
-  static constexpr std::size_t MaxKeyBytes = 6;
+  static constexpr std::size_t kMaxKeyBytes = 6;
   // A slot keeps its row in 13 bits; a table with more rows gets no index.
-  static constexpr std::size_t MaxRows = 8192;
+  static constexpr std::size_t kMaxRows = 8192;
 
   // No index: every search scans the rows.
   TFirstRowIndex() = default;
@@ -31,7 +31,7 @@ class TFirstRowIndex {
 
   bool Empty() const { return otherSlots_.empty(); }
 
-  // The first row that holds `key`, a key of 1 to MaxKeyBytes bytes; none when no row holds it.
+  // The first row that holds `key`, a key of 1 to kMaxKeyBytes bytes; none when no row holds it.
   std::optional<std::size_t> FirstRow(std::string_view key) const;
 
  private:
@@ -42,7 +42,7 @@ class TFirstRowIndex {
 };
 
 // The slots of the index of the rows in `lines` (every row followed by '\n'); empty when they
-// are more than TFirstRowIndex::MaxRows.
+// are more than TFirstRowIndex::kMaxRows.
 std::vector<std::uint64_t> MakeFirstRowSlots(std::string_view lines);
 
 }  // namespace idq

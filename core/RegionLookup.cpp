@@ -118,9 +118,9 @@ std::optional<std::size_t> FindFirstRowContaining(const TDivisionTable& table,
   if (key.empty()) return std::nullopt;
   const TFirstRowIndex& index = table.FirstRows();
   if (index.Empty()) return ScanFrom(table, 0, key);
-  std::optional<std::size_t> row = index.FirstRow(key.substr(0, TFirstRowIndex::MaxKeyBytes));
+  std::optional<std::size_t> row = index.FirstRow(key.substr(0, TFirstRowIndex::kMaxKeyBytes));
   // A longer key lies in no row before the first that holds its first bytes.
-  if (row && key.size() > TFirstRowIndex::MaxKeyBytes) return ScanFrom(table, *row, key);
+  if (row && key.size() > TFirstRowIndex::kMaxKeyBytes) return ScanFrom(table, *row, key);
   return row;
 }
 

@@ -22,7 +22,7 @@
 namespace {
 
 // Well below the 65,536 characters that every compiler must accept in one string literal.
-constexpr std::size_t ChunkBytes = 4096;
+constexpr std::size_t kChunkBytes = 4096;
 
 // GBK text as the body of a string literal: bytes outside printable ASCII as three-digit octal
 // escapes, which cannot run into a following digit.
@@ -95,7 +95,7 @@ std::string GenerateSource(const std::vector<std::string>& gbkLines,
   std::size_t chunkSize = 0;
   bool chunkOpen = false;
   for (const std::string& line : gbkLines) {
-    if (chunkOpen && chunkSize + line.size() > ChunkBytes) {
+    if (chunkOpen && chunkSize + line.size() > kChunkBytes) {
       out << "    \"\"sv,\n";
       chunkOpen = false;
       chunkSize = 0;
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
   const std::vector<std::uint64_t> firstRowSlots = idq::MakeFirstRowSlots(gbkText);
   if (firstRowSlots.empty()) {
     std::cerr << argv[1] << ": more rows than the first-row index holds ("
-              << idq::TFirstRowIndex::MaxRows << ")\n";
+              << idq::TFirstRowIndex::kMaxRows << ")\n";
     return 1;
   }
 

@@ -156,11 +156,11 @@ TEST(SearchEquivalence, SlotsLaidOutOtherwiseAreRefused) {
 }
 
 TEST(SearchEquivalence, ATableWithMoreRowsThanAnIndexHoldsIsScanned) {
-  std::vector<std::string> rows(TFirstRowIndex::MaxRows, "1");
+  std::vector<std::string> rows(TFirstRowIndex::kMaxRows, "1");
   rows.push_back("110101");
   const TDivisionTable table = TDivisionTable(rows).WithFirstRowIndex();
   EXPECT_TRUE(table.FirstRows().Empty());
-  EXPECT_EQ(FindFirstRowContaining(table, "110101"), TFirstRowIndex::MaxRows);
+  EXPECT_EQ(FindFirstRowContaining(table, "110101"), TFirstRowIndex::kMaxRows);
   EXPECT_EQ(FindFirstRowContaining(table, "1"), 0u);
 }
 

@@ -73,19 +73,24 @@ class FormTest : public QObject {
     QTest::mouseClick(Button1(), Qt::LeftButton);
   }
 
-  // Closes the exception box as soon as it shows and hands back its text.
-  QString* CloseNextMessageBox() {
-    auto* text = new QString;
-    auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, [timer, text] {
+  // Closes the exception box as soon as it shows and keeps its text; the watch ends with it,
+  // whether a box showed or not.
+  struct TBoxWatch {
+    QString text;
+    QTimer timer;
+  };
+  std::unique_ptr<TBoxWatch> CloseNextMessageBox() {
+    auto watch = std::make_unique<TBoxWatch>();
+    TBoxWatch* watched = watch.get();
+    connect(&watch->timer, &QTimer::timeout, &watch->timer, [watched] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        *text = box->text();
+        watched->text = box->text();
         box->button(QMessageBox::Ok)->click();
-        timer->deleteLater();
+        watched->timer.stop();
       }
     });
-    timer->start(5);
-    return text;
+    watch->timer.start(5);
+    return watch;
   }
 
  private Q_SLOTS:
@@ -270,8 +275,9 @@ class FormTest : public QObject {
     QCOMPARE(Label("Label9")->text(), U("年月日"));
     QCOMPARE(Label("Label2")->text(), U("北京市"));
     QCOMPARE(Label("Label11")->text(), U("(Vostrelmablet.2008.2.13)"));
-    QVERIFY(Label("Label4")->text() == U("成功") || Label("Label4")->text() == U("失败"));
-    QVERIFY(Label("Label10")->text() == U("男") || Label("Label10")->text() == U("女"));
+    // No units to check: the check fails, and the zero 17th unit is even.
+    QCOMPARE(Label("Label4")->text(), U("失败"));
+    QCOMPARE(Label("Label10")->text(), U("女"));
   }
 
   void fifteenCharacterNumberIsUpgradedThenQueriedAgain() {
@@ -358,12 +364,11 @@ class FormTest : public QObject {
       if (throwsException) throw idq::Exception(idq::Utf8ToGbk("内存不足"));
       throw 42;
     });
-    const QString* boxText = CloseNextMessageBox();
+    const auto boxWatch = CloseNextMessageBox();
     QTest::mouseClick(Button1(), Qt::LeftButton);
-    QCOMPARE(*boxText, shown);
+    QCOMPARE(boxWatch->text, shown);
     QVERIFY(Window()->isVisible());
     QCOMPARE(Label("Label4")->text(), U("成功"));
-    delete boxText;
   }
 };
 

@@ -358,8 +358,9 @@ TEST_F(Win32FormTest, EmptyBoxStillWritesEveryLabel) {
   EXPECT_EQ(Text("Label9"), W("年月日"));
   EXPECT_EQ(Text("Label2"), W("北京市"));
   EXPECT_EQ(Text("Label11"), W("(Vostrelmablet.2008.2.13)"));
-  EXPECT_TRUE(Text("Label4") == W("成功") || Text("Label4") == W("失败"));
-  EXPECT_TRUE(Text("Label10") == W("男") || Text("Label10") == W("女"));
+  // No units to check: the check fails, and the zero 17th unit is even.
+  EXPECT_EQ(Text("Label4"), W("失败"));
+  EXPECT_EQ(Text("Label10"), W("女"));
 }
 
 TEST_F(Win32FormTest, FifteenCharacterNumberIsUpgradedThenQueriedAgain) {

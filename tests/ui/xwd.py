@@ -14,10 +14,6 @@ class Image:
     def crop(self, left, top, width, height):
         return Image(width, height, [row[left:left + width] for row in self.rows[top:top + height]])
 
-    def scaled(self, factor):
-        rows = [[p for p in row for _ in range(factor)] for row in self.rows for _ in range(factor)]
-        return Image(self.width * factor, self.height * factor, rows)
-
     def save_png(self, path):
         def chunk(kind, data):
             body = kind + data
