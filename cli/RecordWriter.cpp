@@ -10,9 +10,48 @@ namespace idq {
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kFieldNames = {
-    "input", "upgrade_notice", "upgraded_number", "check_text", "check_color", "birth_date",
-    "sex",   "province",       "locality"};
+// The fields of an answer, in the order they are written: one table for the header, TSV, CSV and
+// JSON.
+enum class TFieldValue {
+  Input,       // the input text as read
+  ResultText,  // a GBK text of the result
+  Word,        // an ASCII word; in JSON a literal (true, false)
+};
+
+struct TOutputField {
+  std::string_view name;  // in the header and as the JSON key
+  TFieldValue value;
+  std::string_view (*read)(const TQueryResult&);  // the text of a result field
+  bool delimited;                                 // a field of TSV and CSV
+  bool json;                                      // a member of JSON
+  bool numberColumn;                              // kept as text for a spreadsheet
+};
+
+constexpr TOutputField kOutputFields[] = {
+    {"input", TFieldValue::Input, nullptr, true, true, true},
+    {"upgrade_notice", TFieldValue::ResultText,
+     [](const TQueryResult& r) -> std::string_view { return r.UpgradeNotice; }, true, true, false},
+    {"upgraded_number", TFieldValue::ResultText,
+     [](const TQueryResult& r) -> std::string_view { return r.UpgradedNumber; }, true, true, true},
+    {"check_passed", TFieldValue::Word,
+     [](const TQueryResult& r) -> std::string_view { return r.CheckPassed ? "true" : "false"; },
+     false, true, false},
+    {"check_text", TFieldValue::ResultText,
+     [](const TQueryResult& r) -> std::string_view { return r.CheckText; }, true, true, false},
+    {"check_color", TFieldValue::Word,
+     [](const TQueryResult& r) -> std::string_view {
+       return r.CheckColor == clGreen ? "green" : "red";
+     },
+     true, false, false},
+    {"birth_date", TFieldValue::ResultText,
+     [](const TQueryResult& r) -> std::string_view { return r.BirthDateText; }, true, true, false},
+    {"sex", TFieldValue::ResultText,
+     [](const TQueryResult& r) -> std::string_view { return r.SexText; }, true, true, false},
+    {"province", TFieldValue::ResultText,
+     [](const TQueryResult& r) -> std::string_view { return r.ProvinceText; }, true, true, false},
+    {"locality", TFieldValue::ResultText,
+     [](const TQueryResult& r) -> std::string_view { return r.LocalityText; }, true, true, false},
+};
 
 // A set of bytes, to look a byte up in.
 using TByteSet = std::array<bool, 256>;
@@ -189,16 +228,51 @@ char* WriteTsvEscaped(char* at, std::string_view text, TEncoding encoding) {
   return at;
 }
 
-// RFC 4180; the bytes it looks at are all below 0x40, so no GBK character holds them.
-char* WriteCsvQuoted(char* at, std::string_view text) {
-  if (!HoldsAny(text, kCsvQuoted)) return Write(at, text);
+char* WriteInQuotes(char* at, std::string_view prefix, std::string_view text) {
   *at++ = '"';
+  at = Write(at, prefix);
   for (char c : text) {
     if (c == '"') *at++ = '"';
     *at++ = c;
   }
   *at++ = '"';
   return at;
+}
+
+// RFC 4180; the bytes it looks at are all below 0x40, so no GBK character holds them.
+char* WriteCsvQuoted(char* at, std::string_view text) {
+  if (!HoldsAny(text, kCsvQuoted)) return Write(at, text);
+  return WriteInQuotes(at, {}, text);
+}
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// A text a spreadsheet would read as a number, and round or cut: digits, perhaps with the check
+// character X.
+bool LooksLikeNumber(std::string_view text) {
+  if (text.ends_with('X') || text.ends_with('x')) text.remove_suffix(1);
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The room a CSV field for a spreadsheet can take: quotes, an apostrophe or ="…", and doubled
+// quotes.
+std::size_t SpreadsheetRoom(std::size_t size) { return 2 * size + 6; }
+
+// A number is written as the formula ="digits", which a spreadsheet shows as the text it holds
+// (checked with LibreOffice Calc; the form is the usual one for Excel too). A field that a
+// spreadsheet would take for a formula gets a leading apostrophe and quotes, as OWASP's advice
+// on CSV injection says.
+char* WriteSpreadsheetCell(char* at, std::string_view text, bool numberColumn) {
+  if (numberColumn && LooksLikeNumber(text)) {
+    at = Write(at, "\"=\"\"");
+    at = Write(at, text);
+    return Write(at, "\"\"\"");
+  }
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
+    return WriteInQuotes(at, "'", text);
+  }
+  return WriteCsvQuoted(at, text);
 }
 
 // A JSON string. A valid UTF-8 text that holds nothing to escape is written as it stands, which
@@ -219,15 +293,20 @@ void AppendJsonString(TLineOutput& line, std::string_view utf8, bool knownValidU
 
 }  // namespace
 
-TRecordWriter::TRecordWriter(TOutputFormat format, TEncoding encoding)
-    : format_(format), encoding_(encoding) {}
+TRecordWriter::TRecordWriter(TOutputFormat format, TEncoding encoding, bool forSpreadsheet)
+    : format_(format), encoding_(encoding), forSpreadsheet_(forSpreadsheet) {}
+
+std::string_view TRecordWriter::Preamble() const {
+  return forSpreadsheet_ && encoding_ == TEncoding::Utf8 ? kUtf8ByteOrderMark : "";
+}
 
 std::string TRecordWriter::HeaderLine() const {
   if (format_ == TOutputFormat::Json) return {};
   std::string line;
-  for (std::string_view name : kFieldNames) {
+  for (const TOutputField& field : kOutputFields) {
+    if (!field.delimited) continue;
     if (!line.empty()) line += format_ == TOutputFormat::Tsv ? '\t' : ',';
-    line += name;
+    line += field.name;
   }
   line += format_ == TOutputFormat::Csv ? "\r\n" : "\n";
   return line;
@@ -238,10 +317,12 @@ namespace {
 // One answer line being written: its fields in the output format and encoding.
 class TRecordLine {
  public:
-  TRecordLine(std::string& out, TOutputFormat format, TEncoding encoding, std::string& converted)
+  TRecordLine(std::string& out, TOutputFormat format, TEncoding encoding, bool forSpreadsheet,
+              std::string& converted)
       : line_(out),
         format_(format),
         encoding_(encoding),
+        forSpreadsheet_(forSpreadsheet),
         toUtf8_(format == TOutputFormat::Json || encoding == TEncoding::Utf8),
         gbkTable_(toUtf8_ ? &GbkTable() : nullptr),
         converted_(converted) {}
@@ -261,13 +342,18 @@ class TRecordLine {
   }
 
   // A text already in the output encoding, as a field or a JSON string.
-  void AppendText(std::string_view text, bool knownValidUtf8) {
+  void AppendText(std::string_view text, bool knownValidUtf8, bool numberColumn = false) {
     switch (format_) {
       case TOutputFormat::Tsv:
         line_.Wrote(WriteTsvEscaped(line_.Room(TsvRoom(text.size())), text, encoding_));
         break;
       case TOutputFormat::Csv:
-        line_.Wrote(WriteCsvQuoted(line_.Room(CsvRoom(text.size())), text));
+        if (forSpreadsheet_) {
+          line_.Wrote(
+              WriteSpreadsheetCell(line_.Room(SpreadsheetRoom(text.size())), text, numberColumn));
+        } else {
+          line_.Wrote(WriteCsvQuoted(line_.Room(CsvRoom(text.size())), text));
+        }
         break;
       case TOutputFormat::Json:
         AppendJsonString(line_, text, knownValidUtf8);
@@ -278,8 +364,8 @@ class TRecordLine {
   // A result text, in GBK, as a field or a JSON string in the output encoding. What a format
   // escapes are ASCII bytes of their own, which convert to themselves; a text without them is
   // converted straight into the line.
-  void AppendResultText(std::string_view gbk) {
-    if (toUtf8_) {
+  void AppendResultText(std::string_view gbk, bool numberColumn) {
+    if (toUtf8_ && !forSpreadsheet_) {
       const bool json = format_ == TOutputFormat::Json;
       char* at = line_.Room(gbk.size() / 2 * 3 + gbk.size() % 2 + 2);
       if (json) *at++ = '"';
@@ -289,13 +375,58 @@ class TRecordLine {
         return;
       }
     }
-    AppendText(InOutputEncoding(gbk), true);
+    AppendText(InOutputEncoding(gbk), true, numberColumn);
+  }
+
+  // A JSON member's key, after the one before.
+  void AppendJsonKey(std::string_view name, bool first) {
+    char* at = line_.Room(name.size() + 4);
+    if (!first) *at++ = ',';
+    *at++ = '"';
+    at = Write(at, name);
+    line_.Wrote(Write(at, "\":"));
+  }
+
+  // The members of a line's answer, and the end of the object.
+  void AppendJsonMembers(std::string_view inputText, const TQueryResult& result) {
+    // JSON is UTF-8 even when the input is GBK; UTF-8 input is written as it was read.
+    const bool inputConverted = encoding_ == TEncoding::Gbk;
+    bool first = true;
+    for (const TOutputField& field : kOutputFields) {
+      if (!field.json) continue;
+      AppendJsonKey(field.name, first);
+      first = false;
+      switch (field.value) {
+        case TFieldValue::Input:
+          AppendText(inputConverted ? InOutputEncoding(inputText) : inputText, inputConverted);
+          break;
+        case TFieldValue::ResultText:
+          AppendResultText(field.read(result), false);
+          break;
+        case TFieldValue::Word:
+          line_.Append(field.read(result));
+          break;
+      }
+    }
+    line_.Append("}\n");
+  }
+
+  // The fields after the input, each after a separator, and the line end.
+  void AppendResultFields(const TQueryResult& result) {
+    const char separator = format_ == TOutputFormat::Tsv ? '\t' : ',';
+    for (const TOutputField& field : kOutputFields) {
+      if (!field.delimited || field.value == TFieldValue::Input) continue;
+      line_.Put(separator);
+      AppendResultText(field.read(result), field.numberColumn);
+    }
+    line_.Append(format_ == TOutputFormat::Csv ? "\r\n" : "\n");
   }
 
  private:
   TLineOutput line_;
   TOutputFormat format_;
   TEncoding encoding_;
+  bool forSpreadsheet_;
   bool toUtf8_;
   const TGbkToUtf8Table* gbkTable_;
   std::string& converted_;
@@ -305,46 +436,54 @@ class TRecordLine {
 
 void TRecordWriter::AppendRecord(std::string& out, std::string_view inputText,
                                  const TQueryResult& result) {
-  TRecordLine record(out, format_, encoding_, converted_);
-  TLineOutput& line = record.Line();
+  TRecordLine record(out, format_, encoding_, forSpreadsheet_, converted_);
   if (format_ == TOutputFormat::Json) {
-    // JSON is UTF-8 even when the input is GBK; UTF-8 input is written as it was read.
-    const bool inputConverted = encoding_ == TEncoding::Gbk;
-    line.Append("{\"input\":");
-    record.AppendText(inputConverted ? record.InOutputEncoding(inputText) : inputText,
-                      inputConverted);
-    const auto member = [&](std::string_view key, std::string_view gbk) {
-      line.Append(key);
-      record.AppendResultText(gbk);
-    };
-    member(",\"upgrade_notice\":", result.UpgradeNotice);
-    member(",\"upgraded_number\":", result.UpgradedNumber);
-    line.Append(result.CheckPassed ? ",\"check_passed\":true" : ",\"check_passed\":false");
-    member(",\"check_text\":", result.CheckText);
-    member(",\"birth_date\":", result.BirthDateText);
-    member(",\"sex\":", result.SexText);
-    member(",\"province\":", result.ProvinceText);
-    member(",\"locality\":", result.LocalityText);
-    line.Append("}\n");
+    record.Line().Put('{');
+    record.AppendJsonMembers(inputText, result);
     return;
   }
+  record.AppendText(inputText, false, true);
+  record.AppendResultFields(result);
+}
 
-  // The input as read, then the result texts in the output encoding.
+void TRecordWriter::AppendRecord(std::string& out, std::span<const std::string> fields,
+                                 std::size_t column, const TQueryResult& result) {
+  TRecordLine record(out, format_, encoding_, forSpreadsheet_, converted_);
+  TLineOutput& line = record.Line();
+  if (format_ == TOutputFormat::Json) {
+    const bool converted = encoding_ == TEncoding::Gbk;
+    line.Append("{\"record\":[");
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (i > 0) line.Put(',');
+      record.AppendText(converted ? record.InOutputEncoding(fields[i]) : fields[i], converted);
+    }
+    line.Append("],");
+    record.AppendJsonMembers(fields[column], result);
+    return;
+  }
   const char separator = format_ == TOutputFormat::Tsv ? '\t' : ',';
-  const auto field = [&](std::string_view gbk) {
-    line.Put(separator);
-    record.AppendResultText(gbk);
-  };
-  record.AppendText(inputText, false);
-  field(result.UpgradeNotice);
-  field(result.UpgradedNumber);
-  field(result.CheckText);
-  field(result.CheckColor == clGreen ? "green" : "red");
-  field(result.BirthDateText);
-  field(result.SexText);
-  field(result.ProvinceText);
-  field(result.LocalityText);
-  line.Append(format_ == TOutputFormat::Csv ? "\r\n" : "\n");
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) line.Put(separator);
+    record.AppendText(fields[i], false, i == column);
+  }
+  // The input is the field `column`, so the result fields follow the record's own.
+  record.AppendResultFields(result);
+}
+
+void TRecordWriter::AppendHeader(std::string& out, std::span<const std::string> names) {
+  if (format_ == TOutputFormat::Json) return;
+  TRecordLine record(out, format_, encoding_, forSpreadsheet_, converted_);
+  const char separator = format_ == TOutputFormat::Tsv ? '\t' : ',';
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) record.Line().Put(separator);
+    record.AppendText(names[i], false);
+  }
+  for (const TOutputField& field : kOutputFields) {
+    if (!field.delimited || field.value == TFieldValue::Input) continue;
+    record.Line().Put(separator);
+    record.Line().Append(field.name);
+  }
+  record.Line().Append(format_ == TOutputFormat::Csv ? "\r\n" : "\n");
 }
 
 }  // namespace idq

@@ -2,6 +2,7 @@
 
 #include <Query.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,20 +13,35 @@ enum class TOutputFormat { Tsv, Csv, Json };
 
 // Formats answers as lines of TSV, CSV or JSON. TSV escapes a backslash, tab, carriage return
 // and line feed inside a field as \\, \t, \r and \n; CSV quotes a field as RFC 4180 says and ends
-// each line with CR LF; JSON is always UTF-8. One writer per thread: it caches conversions.
+// each line with CR LF; JSON is always UTF-8. CSV for a spreadsheet also keeps the number
+// columns as text, so that no digit is lost, and defuses fields a spreadsheet would take for a
+// formula. One writer per thread: it caches conversions.
 class TRecordWriter {
  public:
-  TRecordWriter(TOutputFormat format, TEncoding encoding);
+  TRecordWriter(TOutputFormat format, TEncoding encoding, bool forSpreadsheet = false);
+
+  // What opens the output: a byte order mark for a spreadsheet reading UTF-8; else nothing.
+  std::string_view Preamble() const;
 
   // The header line of TSV and CSV, naming the nine fields; empty for JSON.
   std::string HeaderLine() const;
 
+  // The header record of a table passed through, its `names` followed by the names of the
+  // eight result fields; nothing for JSON.
+  void AppendHeader(std::string& out, std::span<const std::string> names);
+
   // Appends the answer line for `inputText` (as read, without its line end) and its result.
   void AppendRecord(std::string& out, std::string_view inputText, const TQueryResult& result);
+
+  // Appends a table's record: its `fields` followed by the eight result fields of the query of
+  // its field `column`. JSON gives the fields as "record", then the members of a line's answer.
+  void AppendRecord(std::string& out, std::span<const std::string> fields, std::size_t column,
+                    const TQueryResult& result);
 
  private:
   TOutputFormat format_;
   TEncoding encoding_;
+  bool forSpreadsheet_;
   std::string converted_;  // the UTF-8 of one field, kept to spare an allocation per field
 };
 

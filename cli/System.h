@@ -1,7 +1,8 @@
 #pragma once
 
-// What the batch tool asks of the system it runs on: its input files, as the system names and
-// reads them, and the cores it may use. One backend per system.
+// What the batch tool asks of the system it runs on: its input files and standard input, as the
+// system names and reads them, whether more input is waiting, and the cores it may use. One
+// backend per system.
 
 #include <cstddef>
 #include <memory>
@@ -16,6 +17,9 @@ class TByteSource {
   virtual ~TByteSource() = default;
   // Reads up to `size` bytes; 0 at the end of the input. Throws TReadError.
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+  // True when a Read now would wait for input to arrive: a terminal, or a pipe or socket whose
+  // writer pauses. A disk file or a text in memory never waits.
+  virtual bool WouldWait() { return false; }
 };
 
 // An input that cannot be opened, with its cause as the system words it; the run goes on with
@@ -32,6 +36,9 @@ struct TReadError : std::runtime_error {
 // Opens the file `name` (UTF-8 on Windows, bytes elsewhere) for reading. A folder is reported as
 // "Is a directory" (by TReadError) on every system. Throws TOpenError or TReadError.
 std::unique_ptr<TByteSource> OpenInputFile(const std::string& name);
+
+// The standard input of this process, read as bytes (no line-end translation on any system).
+std::unique_ptr<TByteSource> OpenStandardInput();
 
 // The cores this process may run on, at least 1.
 unsigned AvailableCores();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "TextSource.h"
 #include "TsvReader.h"
 
 namespace idq {
@@ -166,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                    "--format",   format == 0 ? "tsv" : format == 1 ? "csv" : "json",
                                    "--jobs",     threads ? "3" : "1"};
   if (header) args.push_back("--header");
-  std::istringstream in(text);
+  test::TTextSource in(text);
   std::ostringstream out;
   std::ostringstream err;
   const int status = RunCli(args, in, out, err, BuiltInDivisionTable());
@@ -190,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // Each invalid UTF-8 line is reported once, and only it sets status 1.
-  FUZZ_CHECK(status == (invalidLines > 0 ? kExitEncodingProblem : kExitClean));
+  FUZZ_CHECK(status == (invalidLines > 0 ? kExitInputProblem : kExitClean));
   FUZZ_CHECK(OutputLines(err.str()).size() == invalidLines);
   return 0;
 }

@@ -2,11 +2,13 @@
 #include <BuiltInTable.h>
 
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   std::vector<std::string> args(argv + 1, argv + argc);
-  return idq::RunCli(args, std::cin, std::cout, std::cerr, idq::BuiltInDivisionTable());
+  std::unique_ptr<idq::TByteSource> input = idq::OpenStandardInput();
+  return idq::RunCli(args, *input, std::cout, std::cerr, idq::BuiltInDivisionTable());
 }

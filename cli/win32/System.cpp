@@ -31,8 +31,10 @@ std::string SystemMessage(DWORD error) {
 
 class TFileSource final : public TByteSource {
  public:
-  explicit TFileSource(HANDLE file) : file_(file) {}
-  ~TFileSource() override { CloseHandle(file_); }
+  TFileSource(HANDLE file, bool owned) : file_(file), owned_(owned), type_(GetFileType(file)) {}
+  ~TFileSource() override {
+    if (owned_) CloseHandle(file_);
+  }
   TFileSource(const TFileSource&) = delete;
   TFileSource& operator=(const TFileSource&) = delete;
 
@@ -45,8 +47,33 @@ class TFileSource final : public TByteSource {
     throw TReadError(SystemMessage(error));
   }
 
+  bool WouldWait() override {
+    switch (type_) {
+      case FILE_TYPE_DISK:
+        return false;
+      case FILE_TYPE_PIPE: {
+        DWORD waiting = 0;
+        // A pipe whose writer has gone fails here; the read then ends at once.
+        if (!PeekNamedPipe(file_, nullptr, 0, nullptr, &waiting, nullptr)) return false;
+        return waiting == 0;
+      }
+      default:
+        // A console cannot say whether a whole line is waiting: every block read from it is
+        // answered at once.
+        return true;
+    }
+  }
+
  private:
   HANDLE file_;
+  bool owned_;
+  DWORD type_;
+};
+
+// A standard input that the process was started without: empty.
+class TNoInput final : public TByteSource {
+ public:
+  std::size_t Read(char*, std::size_t) override { return 0; }
 };
 
 }  // namespace
@@ -56,7 +83,7 @@ std::unique_ptr<TByteSource> OpenInputFile(const std::string& name) {
   const auto* path = reinterpret_cast<const wchar_t*>(wideName.c_str());
   HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file != INVALID_HANDLE_VALUE) return std::make_unique<TFileSource>(file);
+  if (file != INVALID_HANDLE_VALUE) return std::make_unique<TFileSource>(file, true);
   const DWORD error = GetLastError();
   // The system refuses to open a folder as "access denied"; name what it is, as elsewhere.
   const DWORD attributes = GetFileAttributesW(path);
@@ -64,6 +91,12 @@ std::unique_ptr<TByteSource> OpenInputFile(const std::string& name) {
     throw TReadError("Is a directory");
   }
   throw TOpenError(SystemMessage(error));
+}
+
+std::unique_ptr<TByteSource> OpenStandardInput() {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (input == INVALID_HANDLE_VALUE || input == nullptr) return std::make_unique<TNoInput>();
+  return std::make_unique<TFileSource>(input, false);
 }
 
 unsigned AvailableCores() {

@@ -49,8 +49,7 @@ std::unique_ptr<TWindowsConsole> ConsoleOf(DWORD stream, idq::TEncoding encoding
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  // Bytes pass unchanged: no "\r\n" for "\n", no end at a Ctrl-Z byte.
-  _setmode(_fileno(stdin), _O_BINARY);
+  // Bytes pass unchanged: no "\r\n" for "\n". Standard input is read by the system, as bytes.
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
   std::ios::sync_with_stdio(false);
@@ -66,5 +65,6 @@ int wmain(int argc, wchar_t** argv) {
   std::ostream consoleErr(errConsole.get());
   std::ostream& out = outConsole ? consoleOut : std::cout;
   std::ostream& err = errConsole ? consoleErr : std::cerr;
-  return idq::RunCli(args, std::cin, out, err, idq::BuiltInDivisionTable());
+  std::unique_ptr<idq::TByteSource> input = idq::OpenStandardInput();
+  return idq::RunCli(args, *input, out, err, idq::BuiltInDivisionTable());
 }

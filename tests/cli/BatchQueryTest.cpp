@@ -106,7 +106,7 @@ TEST(IdqueryCli, ReportsInvalidUtf8WithFileAndLineAndStillAnswersIt) {
   TTempFile first("invalid-first.txt", "110101209901010017\n");
   TTempFile second("invalid-second.txt", "1\n2\n\xff\xfe\n4");
   test::TCliRun run = RunOnBeijing({first.Path(), second.Path()}, "");
-  EXPECT_EQ(run.status, kExitEncodingProblem);
+  EXPECT_EQ(run.status, kExitInputProblem);
   EXPECT_EQ(Lines(run.out).size(), 5u);
   EXPECT_EQ(Fields(Lines(run.out)[3])[0], "\xff\xfe");  // echoed as read
   EXPECT_EQ(run.err, "idquery-cli: " + second.Path() +
@@ -204,7 +204,7 @@ TEST(IdqueryCli, WritesJsonLinesWithEscapedStrings) {
                                       {"province", "北京市"},
                                       {"locality", "(市辖区)东城区"}}));
   EXPECT_EQ(nlohmann::json::parse(lines[2])["input"], "\xEF\xBF\xBD");
-  EXPECT_EQ(run.status, kExitEncodingProblem);
+  EXPECT_EQ(run.status, kExitInputProblem);
 
   // GBK input is UTF-8 in JSON.
   test::TCliRun gbk =
@@ -254,7 +254,7 @@ TEST(IdqueryCli, GivesTheSameOutputOnManyThreadsAsOnOne) {
     test::TCliRun one = RunOnBeijing({"--jobs", "1", "--format", format}, input);
     test::TCliRun many = RunOnBeijing({"--jobs", "7", "--format", format}, input);
     EXPECT_EQ(Lines(one.out).size(), 30'000u);
-    EXPECT_EQ(one.status, kExitEncodingProblem);
+    EXPECT_EQ(one.status, kExitInputProblem);
     EXPECT_EQ(many.status, one.status);
     EXPECT_EQ(many.err, one.err);
     EXPECT_TRUE(many.out == one.out);
@@ -266,7 +266,7 @@ TEST(IdqueryCli, FailsLoudlyWhenTheOutputCannotBeWritten) {
        {std::vector<std::string>{}, std::vector<std::string>{"--help"},
         std::vector<std::string>{"--version"}, std::vector<std::string>{"--table"}}) {
     SCOPED_TRACE(args.empty() ? "answers" : args[0]);
-    std::istringstream in("110101209901010017\n");
+    test::TTextSource in("110101209901010017\n");
     std::ofstream full("/dev/full");
     if (!full.is_open()) GTEST_SKIP() << "no /dev/full";
     std::ostringstream err;

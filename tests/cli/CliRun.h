@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "TextSource.h"
+
 namespace idq::test {
 
 struct TCliRun {
@@ -17,7 +19,7 @@ struct TCliRun {
 // Runs idquery-cli in-process on `args` with `input` as its standard input.
 inline TCliRun RunCliOn(const std::vector<std::string>& args, const std::string& input,
                         const TDivisionTable& table) {
-  std::istringstream in(input);
+  TTextSource in(input);
   std::ostringstream out;
   std::ostringstream err;
   int status = RunCli(args, in, out, err, table);

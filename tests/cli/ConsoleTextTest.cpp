@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "TextSource.h"
+
 namespace idq {
 namespace {
 
@@ -79,7 +81,7 @@ TEST(ConsoleText, TakesTheEncodingOfTheAnswers) {
   for (const auto& c : cases) {
     TRecordingConsole console(TEncoding::Utf8);
     std::ostream out(&console);
-    std::istringstream in("110101199001010011\n");
+    test::TTextSource in("110101199001010011\n");
     std::ostringstream err;
     EXPECT_EQ(RunCli(c.args, in, out, err, table), kExitClean);
     EXPECT_NE(console.shown.find(c.province), std::u16string::npos) << c.args.back();

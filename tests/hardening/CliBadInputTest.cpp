@@ -81,7 +81,7 @@ TEST(CliOnRandomBytes, AnswersEveryLineInEitherEncoding) {
           test::RunCliOn({"--encoding", encoding, "--format", format, "--jobs", "4"}, bytes,
                          BuiltInDivisionTable());
       EXPECT_EQ(LineCount(run.out), LineCount(bytes));
-      EXPECT_EQ(run.status, std::string(encoding) == "gbk" ? kExitClean : kExitEncodingProblem);
+      EXPECT_EQ(run.status, std::string(encoding) == "gbk" ? kExitClean : kExitInputProblem);
     }
   }
 }
@@ -130,7 +130,7 @@ TEST(CliProcess, ReportsEachBadInputAndAnswersEveryLineItRead) {
   const std::string folder = testing::TempDir();
 
   test::TCliRun utf8 = RunBinary({broken, "-", good}, "stdin\n");
-  EXPECT_EQ(utf8.status, kExitEncodingProblem);
+  EXPECT_EQ(utf8.status, kExitInputProblem);
   EXPECT_EQ(LineCount(utf8.out), 6u);
   EXPECT_EQ(utf8.err,
             "idquery-cli: " + broken + ":2: invalid UTF-8, answered with \"?\" in its place\n");

@@ -1,0 +1,68 @@
+#pragma once
+
+// A chunk: whole lines or records of one input, and their answers once a thread is done with
+// them. Chunks are answered in any order and written in the order they were read.
+
+#include <DivisionTable.h>
+
+#include <cstddef>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "RecordReader.h"
+#include "RecordWriter.h"
+
+namespace idq {
+
+// How the records of one input are read.
+struct TInputLayout {
+  TInputFormat format = TInputFormat::Lines;
+  std::size_t column = 0;  // the field that holds the number, counted from 0
+  std::size_t width = 1;   // a shorter record gets empty fields up to this many
+  bool header = false;     // the input's first record names its fields
+};
+
+// What is reported on standard error about a line or record that was answered all the same.
+enum class TInputProblem { InvalidUtf8, MissingColumn, UnclosedQuote };
+
+struct TReportedRecord {
+  std::size_t index;  // of the record in its chunk, from 0
+  TInputProblem problem;
+};
+
+struct TChunk {
+  // Each line or record ends in '\n', except the last of an input that lacks it.
+  std::string input;
+  bool startsInput = false;
+  std::string_view inputName;
+  TInputLayout layout;
+  std::string output;
+  std::size_t recordCount = 0;
+  std::vector<TReportedRecord> reported;
+  std::exception_ptr failure;
+  bool done = false;
+};
+
+// Answers chunks: queries every line or record and formats its answer. One per thread.
+class TChunkAnswerer {
+ public:
+  TChunkAnswerer(TEncoding encoding, TOutputFormat format, bool forSpreadsheet,
+                 const TDivisionTable& table);
+
+  void Answer(TChunk& chunk);
+
+ private:
+  // The text to query in GBK; reports invalid UTF-8 as record `index`.
+  std::string_view QueryText(std::string_view text, std::size_t index, TChunk& chunk);
+  void AnswerLines(TChunk& chunk);
+  void AnswerRecords(TChunk& chunk);
+
+  TEncoding encoding_;
+  const TDivisionTable& table_;
+  TRecordWriter writer_;
+  std::string gbk_;
+};
+
+}  // namespace idq

@@ -1,0 +1,153 @@
+#include "Options.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "BatchQuery.h"
+#include "HelpFormatter.h"
+#include "Output.h"
+#include "System.h"
+
+namespace idq {
+namespace {
+
+constexpr char kDescription[] =
+    "Answer each line of the FILEs with the check character result, birth date, sex\n"
+    "and place of household registration of the mainland-China resident identity\n"
+    "number it holds: one output line for every input line, in order. With\n"
+    "--input-format, read records of CSV or TSV and answer the number in one column\n"
+    "of each, after the record's own fields. Each line is answered as soon as it is\n"
+    "complete and no more input is waiting.\n"
+    "With no FILE, or when FILE is -, read standard input.\n";
+
+constexpr char kFooter[] =
+    "Exit status:\n"
+    "  0  every line answered cleanly\n"
+    "  1  every line answered, but some were reported: not valid UTF-8, or a record\n"
+    "     without the column\n"
+    "  2  a usage error, an input that cannot be opened or read, a header without\n"
+    "     the column, or output that cannot be written\n"
+    "\n"
+    "Examples:\n"
+    "  idquery-cli --format=csv --encoding=gbk numbers.txt > answers.csv\n"
+    "  idquery-cli --input-format=csv --input-header --column=id --spreadsheet \\\n"
+    "      people.csv > answers.csv\n"
+    "      the rows of a spreadsheet export, each with its answer after it, as CSV\n"
+    "      for a spreadsheet to open\n";
+
+// --column N or --column NAME; a name needs a header to look it up in.
+void ParseColumn(const std::string& column, TSettings& settings) {
+  if (column.empty()) return;
+  if (!std::all_of(column.begin(), column.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (!settings.inputHeader) {
+      throw CLI::ValidationError("--column", "a column NAME needs --input-header");
+    }
+    settings.columnName = column;
+    return;
+  }
+  if (column.size() > 9 || std::stoul(column) == 0) {
+    throw CLI::ValidationError("--column", "fields are counted from 1 to 999999999: " + column);
+  }
+  settings.columnNumber = std::stoul(column);
+}
+
+}  // namespace
+
+std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& settings,
+                                 std::ostream& out, std::ostream& err) {
+  CLI::App app(kDescription, "idquery-cli");
+  app.formatter(std::make_shared<TGnuHelpFormatter>());
+  app.footer(kFooter);
+  // A file named /data/numbers.txt is a file on every system, not an option.
+  app.allow_windows_style_options(false);
+
+  std::string encoding = "utf-8";
+  std::string format = "tsv";
+  std::string inputFormat = "lines";
+  std::string column;
+  settings.jobs = AvailableCores();
+  app.add_option("--encoding", encoding,
+                 "encoding of the input lines and of TSV and CSV output: utf-8 or gbk "
+                 "(default: utf-8)")
+      ->type_name("ENCODING")
+      ->check(CLI::IsMember({"utf-8", "gbk"}, CLI::ignore_case).description(""));
+  CLI::Option* formatOption =
+      app.add_option("--format", format,
+                     "output format: tsv, csv or json; JSON lines are always UTF-8 (default: tsv)")
+          ->type_name("FORMAT")
+          ->check(CLI::IsMember({"tsv", "csv", "json"}, CLI::ignore_case).description(""));
+  CLI::Option* header = app.add_flag("--header", settings.header,
+                                     "start TSV or CSV output with a line naming the fields");
+  app.add_flag("--spreadsheet", settings.spreadsheet,
+               "CSV for a spreadsheet: numbers kept as text, fields that look like formulas "
+               "defused, a byte order mark in UTF-8; implies --format=csv");
+  CLI::Option* inputFormatOption =
+      app.add_option("--input-format", inputFormat,
+                     "read lines, or records of csv or tsv whose field --column holds the "
+                     "number (default: lines)")
+          ->type_name("FORMAT")
+          ->check(CLI::IsMember({"lines", "csv", "tsv"}, CLI::ignore_case).description(""));
+  app.add_option("--column", column,
+                 "the field of each record that holds the number: N counted from 1, or the "
+                 "NAME the header gives it (default: 1)")
+      ->type_name("N|NAME")
+      ->needs(inputFormatOption);
+  app.add_flag("--input-header", settings.inputHeader,
+               "the first record of each input names its fields; it is passed through with the "
+               "names of the result fields")
+      ->needs(inputFormatOption);
+  app.add_option("--jobs", settings.jobs,
+                 "answer lines on N threads, 1 to 1024, keeping their order; 1 answers on the "
+                 "main thread (default: the number of cores available)")
+      ->type_name("N")
+      ->check(CLI::Range(1u, 1024u).description(""));
+  CLI::Option* files = app.add_option("FILE", settings.files);
+  app.add_flag("--table", settings.printTable,
+               "write the built-in division table, one row per line, and exit")
+      ->excludes(files)
+      ->excludes(header);
+  // Added last, they are listed last.
+  app.set_help_flag("--help", "display this help and exit");
+  app.set_version_flag("--version", std::string("idquery-cli ") + IDQUERY_VERSION,
+                       "output version information and exit");
+
+  std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them reversed
+  try {
+    app.parse(reversed);
+    if (settings.spreadsheet && formatOption->count() == 0) format = "csv";
+    if (settings.header && format == "json") {
+      throw CLI::ValidationError("--header", "applies to the tsv and csv formats only");
+    }
+    if (settings.spreadsheet && format != "csv") {
+      throw CLI::ValidationError("--spreadsheet", "applies to the csv format only");
+    }
+    if (inputFormat != "lines") {
+      ParseColumn(column, settings);
+      if (settings.header) {
+        throw CLI::ValidationError("--header", "records keep their own header: see --input-header");
+      }
+    }
+  } catch (const CLI::CallForHelp&) {
+    WriteAndFlush(out, app.help());
+    return kExitClean;
+  } catch (const CLI::CallForVersion& version) {
+    WriteAndFlush(out, version.what() + std::string("\n"));
+    return kExitClean;
+  } catch (const CLI::ParseError& error) {
+    err << "idquery-cli: " << error.what() << "\nTry 'idquery-cli --help' for more information.\n";
+    return kExitFailure;
+  }
+  settings.encoding = encoding == "gbk" ? TEncoding::Gbk : TEncoding::Utf8;
+  settings.format = format == "csv"    ? TOutputFormat::Csv
+                    : format == "json" ? TOutputFormat::Json
+                                       : TOutputFormat::Tsv;
+  settings.inputFormat = inputFormat == "csv"   ? TInputFormat::Csv
+                         : inputFormat == "tsv" ? TInputFormat::Tsv
+                                                : TInputFormat::Lines;
+  return std::nullopt;
+}
+
+}  // namespace idq

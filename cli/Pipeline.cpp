@@ -1,0 +1,132 @@
+#include "Pipeline.h"
+
+#include <ostream>
+#include <string>
+
+#include "Output.h"
+
+namespace idq {
+namespace {
+
+std::string Wording(TInputProblem problem, std::size_t column) {
+  switch (problem) {
+    case TInputProblem::InvalidUtf8:
+      return "invalid UTF-8, answered with \"?\" in its place";
+    case TInputProblem::MissingColumn:
+      return "no field " + std::to_string(column + 1) + ", answered as an empty number";
+    case TInputProblem::UnclosedQuote:
+      return "quoted field not closed at the end of the input";
+  }
+  return {};
+}
+
+}  // namespace
+
+TPipeline::TPipeline(const TSettings& settings, const TDivisionTable& table, std::ostream& out,
+                     std::ostream& err)
+    : settings_(settings), table_(table), out_(out), err_(err) {
+  if (settings.jobs > 1) {
+    for (unsigned i = 0; i < settings.jobs; ++i) workers_.emplace_back([this] { Work(); });
+  } else {
+    localAnswerer_ = std::make_unique<TChunkAnswerer>(settings.encoding, settings.format,
+                                                      settings.spreadsheet, table);
+  }
+}
+
+TPipeline::~TPipeline() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    todo_.clear();
+  }
+  workReady_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+std::unique_ptr<TChunk> TPipeline::NewChunk() {
+  std::unique_ptr<TChunk> chunk;
+  if (!spare_.empty()) {
+    chunk = std::move(spare_.back());
+    spare_.pop_back();
+  } else {
+    chunk = std::make_unique<TChunk>();
+  }
+  chunk->input.clear();
+  chunk->startsInput = false;
+  chunk->done = false;
+  chunk->failure = nullptr;
+  return chunk;
+}
+
+void TPipeline::Submit(std::unique_ptr<TChunk> chunk) {
+  if (workers_.empty()) {
+    localAnswerer_->Answer(*chunk);
+    Write(std::move(chunk));
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    todo_.push_back(chunk.get());
+  }
+  workReady_.notify_one();
+  inFlight_.push_back(std::move(chunk));
+  if (inFlight_.size() >= 2 * workers_.size()) WriteOldest();
+}
+
+void TPipeline::Drain() {
+  while (!inFlight_.empty()) WriteOldest();
+}
+
+void TPipeline::Flush() {
+  Drain();
+  WriteAndFlush(out_, {});
+}
+
+void TPipeline::Work() {
+  TChunkAnswerer answerer(settings_.encoding, settings_.format, settings_.spreadsheet, table_);
+  for (;;) {
+    TChunk* chunk = nullptr;
+    {
+      std::unique_lock lock(mutex_);
+      workReady_.wait(lock, [this] { return stopping_ || !todo_.empty(); });
+      if (stopping_) return;
+      chunk = todo_.front();
+      todo_.pop_front();
+    }
+    try {
+      answerer.Answer(*chunk);
+    } catch (...) {
+      chunk->failure = std::current_exception();
+    }
+    {
+      std::lock_guard lock(mutex_);
+      chunk->done = true;
+    }
+    chunkDone_.notify_all();
+  }
+}
+
+void TPipeline::WriteOldest() {
+  std::unique_ptr<TChunk> chunk = std::move(inFlight_.front());
+  inFlight_.pop_front();
+  {
+    std::unique_lock lock(mutex_);
+    chunkDone_.wait(lock, [&] { return chunk->done; });
+  }
+  if (chunk->failure) std::rethrow_exception(chunk->failure);
+  Write(std::move(chunk));
+}
+
+void TPipeline::Write(std::unique_ptr<TChunk> chunk) {
+  if (chunk->startsInput) recordsBefore_ = 0;
+  WriteOutput(out_, chunk->output);
+  for (const TReportedRecord& record : chunk->reported) {
+    err_ << "idquery-cli: " << chunk->inputName << ':' << recordsBefore_ + record.index + 1 << ": "
+         << Wording(record.problem, chunk->layout.column) << '\n';
+    hadInputProblem_ = true;
+  }
+  recordsBefore_ += chunk->recordCount;
+  spare_.push_back(std::move(chunk));
+}
+
+}  // namespace idq

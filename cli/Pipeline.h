@@ -1,0 +1,61 @@
+#pragma once
+
+#include <DivisionTable.h>
+
+#include <condition_variable>
+#include <deque>
+#include <iosfwd>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "Chunk.h"
+#include "Settings.h"
+
+namespace idq {
+
+// Answers chunks in order: on the calling thread for one job, else on a pool of workers while
+// the calling thread reads and writes. Chunks are recycled, so memory stays bounded.
+class TPipeline {
+ public:
+  TPipeline(const TSettings& settings, const TDivisionTable& table, std::ostream& out,
+            std::ostream& err);
+  ~TPipeline();
+  TPipeline(const TPipeline&) = delete;
+  TPipeline& operator=(const TPipeline&) = delete;
+
+  // True once a line or record has been reported on standard error.
+  bool HadInputProblem() const { return hadInputProblem_; }
+
+  std::unique_ptr<TChunk> NewChunk();
+  void Submit(std::unique_ptr<TChunk> chunk);
+  // Writes every submitted chunk.
+  void Drain();
+  // Writes every submitted chunk and flushes the output: what is read is answered before the
+  // tool waits for more.
+  void Flush();
+
+ private:
+  void Work();
+  void WriteOldest();
+  void Write(std::unique_ptr<TChunk> chunk);
+
+  const TSettings& settings_;
+  const TDivisionTable& table_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::unique_ptr<TChunkAnswerer> localAnswerer_;
+  std::vector<std::thread> workers_;
+  std::mutex mutex_;
+  std::condition_variable workReady_;
+  std::condition_variable chunkDone_;
+  std::deque<TChunk*> todo_;
+  bool stopping_ = false;
+  std::deque<std::unique_ptr<TChunk>> inFlight_;
+  std::vector<std::unique_ptr<TChunk>> spare_;
+  std::size_t recordsBefore_ = 0;  // records of the current input before the chunk being written
+  bool hadInputProblem_ = false;
+};
+
+}  // namespace idq

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "RecordReader.h"
+#include "RecordWriter.h"
+
+namespace idq {
+
+// What the options of one run ask for.
+struct TSettings {
+  TEncoding encoding = TEncoding::Utf8;
+  TOutputFormat format = TOutputFormat::Tsv;
+  bool header = false;
+  bool spreadsheet = false;
+  bool printTable = false;
+  unsigned jobs = 1;
+  TInputFormat inputFormat = TInputFormat::Lines;
+  bool inputHeader = false;
+  std::size_t columnNumber = 1;  // counted from 1; used when no column name is given
+  std::string columnName;        // in the first record of each input
+  std::vector<std::string> files;
+};
+
+}  // namespace idq

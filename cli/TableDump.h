@@ -1,0 +1,14 @@
+#pragma once
+
+#include <DivisionTable.h>
+
+#include <iosfwd>
+
+#include "RecordWriter.h"
+
+namespace idq {
+
+// Writes the built-in division table, one row per line, in `encoding`.
+void WriteTable(const TDivisionTable& table, TEncoding encoding, std::ostream& out);
+
+}  // namespace idq
