@@ -55,11 +55,11 @@ void TChunkAnswerer::AnswerRecords(TChunk& chunk) {
   for (; reader.Next(rest); ++index) {
     // A record without the column is answered all the same, padded so that its answer stands
     // where the others' do.
-    if (reader.Fields().size() <= layout.column) {
-      chunk.reported.push_back({index, TInputProblem::MissingColumn});
-    }
     if (reader.EndedInsideQuotes()) {
       chunk.reported.push_back({index, TInputProblem::UnclosedQuote});
+    }
+    if (reader.Fields().size() <= layout.column) {
+      chunk.reported.push_back({index, TInputProblem::MissingColumn});
     }
     reader.PadTo(std::max(layout.width, layout.column + 1));
     const std::string_view text = reader.Fields()[layout.column];

@@ -9,6 +9,7 @@
 #include <set>
 #include <thread>
 
+#include "CliFixture.h"
 #include "CliRun.h"
 #include "GbkLiteral.h"
 #include "RecordWriter.h"
@@ -17,33 +18,12 @@
 namespace idq {
 namespace {
 
+using test::BeijingTable;
 using test::Fields;
 using test::Gbk;
 using test::Lines;
-
-const TDivisionTable& BeijingTable() {
-  static const TDivisionTable table{Gbk("110000　北京市"), Gbk("110100　　市辖区"),
-                                    Gbk("110101　　　　东城区")};
-  return table;
-}
-
-test::TCliRun RunOnBeijing(const std::vector<std::string>& args, const std::string& input) {
-  return test::RunCliOn(args, input, BeijingTable());
-}
-
-// A file in the test's temporary folder, removed at the end of the test.
-class TTempFile {
- public:
-  TTempFile(const std::string& name, const std::string& content)
-      : path_(std::filesystem::path(testing::TempDir()) / name) {
-    std::ofstream(path_, std::ios::binary) << content;
-  }
-  ~TTempFile() { std::filesystem::remove(path_); }
-  std::string Path() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using test::RunOnBeijing;
+using test::TTempFile;
 
 TEST(IdqueryCli, AnswersEveryLineInOrderWithoutItsCarriageReturn) {
   test::TCliRun run = RunOnBeijing({}, "110101209901010017\r\n\n\r\n110101991301001");
@@ -276,12 +256,18 @@ TEST(IdqueryCli, FailsLoudlyWhenTheOutputCannotBeWritten) {
 }
 
 TEST(IdqueryCli, RejectsWrongUsage) {
-  const std::vector<std::vector<std::string>> wrongUsages = {{"--no-such-option"},
-                                                             {"--jobs", "0"},
-                                                             {"--encoding", "latin1"},
-                                                             {"--format", "xml"},
-                                                             {"--format", "json", "--header"},
-                                                             {"--table", "numbers.txt"}};
+  const std::vector<std::vector<std::string>> wrongUsages = {
+      {"--no-such-option"},
+      {"--jobs", "0"},
+      {"--encoding", "latin1"},
+      {"--format", "xml"},
+      {"--format", "json", "--header"},
+      {"--table", "numbers.txt"},
+      {"--column", "2"},
+      {"--input-format", "csv", "--column", "0"},
+      {"--input-format", "csv", "--column", "id"},
+      {"--input-format", "tsv", "--header"},
+      {"--spreadsheet", "--format", "tsv"}};
   for (const auto& args : wrongUsages) {
     SCOPED_TRACE(args[0] + " " + args.back());
     test::TCliRun run = RunOnBeijing(args, "1\n");

@@ -1,0 +1,188 @@
+// idquery-cli on records of CSV and TSV: the number is taken from one column, and every record
+// comes out with its own fields and the answer after them.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "CliFixture.h"
+
+namespace idq {
+namespace {
+
+using test::Fields;
+using test::Gbk;
+using test::Lines;
+using test::RunOnBeijing;
+using test::TTempFile;
+
+constexpr char kBeijingAnswer[] = "成功,green,2099年01月01日,男,北京市,(市辖区)东城区";
+
+// The CSV answer to a line after its input, e.g. ",,,失败,red,…\r\n" for an empty line.
+std::string CsvAnswerOf(const std::string& line) {
+  const std::string answer = RunOnBeijing({"--format", "csv"}, line + "\n").out;
+  return answer.substr(line.size());
+}
+
+TEST(TableInput, ReadsCsvRecordsWithQuotedCommasQuotesAndLineBreaks) {
+  const std::string input =
+      "name,id\r\n"
+      "\"Zhang, San\",110101209901010017\r\n"
+      "\"say \"\"hi\"\"\nthere\",\"110101991301001\"\n"
+      "Li,110101209901010017";
+  const test::TCliRun run = RunOnBeijing(
+      {"--input-format", "csv", "--input-header", "--column", "id", "--format", "csv"}, input);
+  EXPECT_EQ(run.status, kExitClean);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "name,id,upgrade_notice,upgraded_number,check_text,check_color,birth_date,sex,"
+            "province,locality\r\n"
+            "\"Zhang, San\",110101209901010017,,," +
+                std::string(kBeijingAnswer) +
+                "\r\n"
+                "\"say \"\"hi\"\"\nthere\",110101991301001,升为18位为:,110101199913010018,成功,"
+                "green,1999年13月01日,男,北京市,(市辖区)东城区\r\n"
+                "Li,110101209901010017,,," +
+                kBeijingAnswer + "\r\n");
+
+  // The same records as TSV, one line each, and as JSON lines with the fields as "record".
+  const std::vector<std::string> tsv =
+      Lines(RunOnBeijing({"--input-format", "csv", "--column", "2"}, input).out);
+  ASSERT_EQ(tsv.size(), 4u);
+  EXPECT_EQ(Fields(tsv[2])[0], "say \"hi\"\\nthere");
+  const std::vector<std::string> json = Lines(
+      RunOnBeijing({"--input-format", "csv", "--input-header", "--format", "json", "--column", "2"},
+                   input)
+          .out);
+  ASSERT_EQ(json.size(), 3u);  // JSON lines have no header
+  const nlohmann::json record = nlohmann::json::parse(json[0]);
+  EXPECT_EQ(record["record"], (nlohmann::json{"Zhang, San", "110101209901010017"}));
+  EXPECT_EQ(record["input"], "110101209901010017");
+  EXPECT_EQ(record["check_passed"], true);
+}
+
+TEST(TableInput, ReadsTsvWithTheEscapesTheToolWrites) {
+  // Answers written as TSV read back: the first field keeps its tab, backslash and line break.
+  const std::string written = RunOnBeijing({}, "a\tb\\c\rd\n").out;
+  const test::TCliRun run = RunOnBeijing({"--input-format", "tsv", "--column", "10"},
+                                         written + "x\t\t\t\t\t\t\t\t\t110101209901010017\n");
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].substr(0, written.size() - 1), written.substr(0, written.size() - 1));
+  EXPECT_EQ(Fields(lines[1])[9], "110101209901010017");
+  EXPECT_EQ(Fields(lines[1])[12], "成功");
+  // In GBK a backslash that is the second byte of a character (乗 is 81 5C) escapes nothing.
+  const std::vector<std::string> gbk =
+      Fields(Lines(RunOnBeijing({"--input-format", "tsv", "--column", "2", "--encoding", "gbk"},
+                                "\x81\x5c\\t\t110101209901010017\n")
+                       .out)[0]);
+  EXPECT_EQ(gbk[0], "\x81\x5c\\t");  // 乗 and a tab, written back as read
+  EXPECT_EQ(gbk[4], Gbk("成功"));
+}
+
+TEST(TableInput, FindsTheColumnByNameInGbkAndInUtf8WithAByteOrderMark) {
+  const struct {
+    std::string encoding;
+    std::string input;
+    std::string expected;
+  } cases[] = {
+      {"gbk", Gbk("姓名,身份证号\r\n张三,110101209901010017\r\n"),
+       Gbk("张三,110101209901010017,,,成功,green,2099年01月01日,男,北京市,(市辖区)东城区\r\n")},
+      {"utf-8", "\xEF\xBB\xBF身份证号,姓名\r\n110101209901010017,张三\r\n",
+       "110101209901010017,张三,,," + std::string(kBeijingAnswer) + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    const test::TCliRun run =
+        RunOnBeijing({"--input-format", "csv", "--input-header", "--column", "身份证号", "--format",
+                      "csv", "--encoding", c.encoding},
+                     c.input);
+    EXPECT_EQ(run.status, kExitClean);
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1] + "\n", c.expected);
+  }
+}
+
+TEST(TableInput, AnswersARecordWithoutTheColumnAsEmptyAndReportsIt) {
+  // Record 3 follows a record of two lines; it is padded to the header's width.
+  TTempFile file("short-record.csv", "name,id,note\n\"a\nb\",110101209901010017,x\nLi\n");
+  const test::TCliRun run = RunOnBeijing(
+      {"--input-format", "csv", "--input-header", "--column", "2", "--format", "csv", file.Path()},
+      "");
+  EXPECT_EQ(run.status, kExitInputProblem);
+  EXPECT_EQ(run.err,
+            "idquery-cli: " + file.Path() + ":3: no field 2, answered as an empty number\n");
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 4u);  // the record of two lines is two lines of CSV
+  EXPECT_EQ(lines[3] + "\n", "Li,," + CsvAnswerOf(""));
+}
+
+TEST(TableInput, ReportsAColumnNameTheHeaderLacksAndGoesOnWithTheNextInput) {
+  TTempFile other("other-header.csv", "name,number\nLi,1\n");
+  TTempFile good("good-header.csv", "name,id\nLi,110101209901010017\n");
+  const test::TCliRun run = RunOnBeijing(
+      {"--input-format", "csv", "--input-header", "--column", "id", other.Path(), good.Path()}, "");
+  EXPECT_EQ(run.status, kExitFailure);
+  EXPECT_EQ(run.err, "idquery-cli: " + other.Path() + ": no column named id\n");
+  EXPECT_EQ(Lines(run.out).size(), 2u);
+}
+
+TEST(TableInput, CutsRecordsWhereverTheReadBlocksEnd) {
+  // Quoted line breaks, quotes and commas across many read blocks, on one thread and on seven.
+  std::string input;
+  const int records = 20'000;
+  for (int i = 0; i < records; ++i) {
+    input += i % 3 == 0   ? "\"line\nbreak, \"\"quoted\"\"\",110101209901010017\n"
+             : i % 3 == 1 ? "plain,110101991301001\r\n"
+                          : "\"\",\"1101012099\n01010017\"\n";
+  }
+  input += "\"never closed,1\n2\n";
+  std::string firstOut;
+  for (const char* jobs : {"1", "7"}) {
+    SCOPED_TRACE(jobs);
+    const test::TCliRun run =
+        RunOnBeijing({"--input-format", "csv", "--column", "2", "--jobs", jobs}, input);
+    EXPECT_EQ(run.status, kExitInputProblem);
+    EXPECT_EQ(run.err, "idquery-cli: <stdin>:" + std::to_string(records + 1) +
+                           ": quoted field not closed at the end of the input\n" +
+                           "idquery-cli: <stdin>:" + std::to_string(records + 1) +
+                           ": no field 2, answered as an empty number\n");
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), records + 1u);
+    EXPECT_EQ(Fields(lines[0])[0], "line\\nbreak, \"quoted\"");
+    EXPECT_EQ(Fields(lines[records - 1])[1], "110101991301001");
+    EXPECT_EQ(Fields(lines[records - 1])[4], "成功");
+    if (firstOut.empty()) firstOut = run.out;
+    EXPECT_TRUE(run.out == firstOut);
+  }
+}
+
+TEST(Spreadsheet, KeepsNumbersAsTextAndDefusesFormulas) {
+  const test::TCliRun run = RunOnBeijing(
+      {"--spreadsheet", "--header"}, "110101991301001\n=1+2\n@SUM(A1)\n-3\n+4\n\tx\n\"quoted\"\n");
+  EXPECT_EQ(run.status, kExitClean);
+  EXPECT_TRUE(run.out.starts_with("\xEF\xBB\xBFinput,upgrade_notice,"));
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[1],
+            "\"=\"\"110101991301001\"\"\",升为18位为:,\"=\"\"110101199913010018\"\"\",成功,green,"
+            "1999年13月01日,男,北京市,(市辖区)东城区\r");
+  const std::vector<std::string> defused = {"\"'=1+2\"", "\"'@SUM(A1)\"", "\"'-3\"",
+                                            "\"'+4\"",   "\"'\tx\"",      "\"\"\"quoted\"\"\""};
+  for (std::size_t i = 0; i < defused.size(); ++i) {
+    EXPECT_TRUE(lines[i + 2].starts_with(defused[i] + ",")) << lines[i + 2];
+  }
+
+  // In GBK no byte order mark; the number column of a table is kept as text too.
+  const test::TCliRun gbk =
+      RunOnBeijing({"--spreadsheet", "--encoding", "gbk", "--input-format", "csv", "--column", "2"},
+                   "=HYPERLINK(\"x\"),110101209901010017\n");
+  EXPECT_EQ(gbk.out, "\"'=HYPERLINK(\"\"x\"\")\",\"=\"\"110101209901010017\"\"\",,," +
+                         Gbk(kBeijingAnswer) + "\r\n");
+}
+
+}  // namespace
+}  // namespace idq
