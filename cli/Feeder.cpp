@@ -39,6 +39,20 @@ TInputLayout LayoutOf(std::string_view firstChunk, const TSettings& settings) {
   return layout;
 }
 
+// While the input has nothing to give, chunks in the works are written as they are done, and the
+// input is looked at again this often.
+constexpr int kInputPollMilliseconds = 1;
+
+// Before a read that would wait, everything read so far is answered and written; input that
+// arrives meanwhile is read on at once, which keeps the threads busy when a pipe is refilled.
+void AnswerBeforeWaiting(TByteSource& source, TPipeline& pipeline) {
+  if (source.AwaitInput(0)) return;
+  while (!pipeline.WriteFinished()) {
+    if (source.AwaitInput(kInputPollMilliseconds)) return;
+  }
+  pipeline.Flush();
+}
+
 }  // namespace
 
 void FeedInput(TByteSource& source, std::string_view name, const TSettings& settings,
@@ -54,7 +68,7 @@ void FeedInput(TByteSource& source, std::string_view name, const TSettings& sett
     std::size_t recordEnd = std::string::npos;
     std::size_t scanned = chunk->input.size();  // the boundary has seen what was carried over
     while (recordEnd == std::string::npos) {
-      if (source.WouldWait()) pipeline.Flush();
+      AnswerBeforeWaiting(source, pipeline);
       const std::size_t filled = chunk->input.size();
       chunk->input.resize(filled + kBlockBytes);
       const std::size_t count = source.Read(chunk->input.data() + filled, kBlockBytes);

@@ -77,6 +77,17 @@ void TPipeline::Drain() {
   while (!inFlight_.empty()) WriteOldest();
 }
 
+bool TPipeline::WriteFinished() {
+  while (!inFlight_.empty()) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!inFlight_.front()->done) return false;
+    }
+    WriteOldest();
+  }
+  return true;
+}
+
 void TPipeline::Flush() {
   Drain();
   WriteAndFlush(out_, {});

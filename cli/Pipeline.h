@@ -32,8 +32,10 @@ class TPipeline {
   void Submit(std::unique_ptr<TChunk> chunk);
   // Writes every submitted chunk.
   void Drain();
-  // Writes every submitted chunk and flushes the output: what is read is answered before the
-  // tool waits for more.
+  // Writes the submitted chunks that are done, in order, up to the first that is not; true when
+  // every submitted chunk is written.
+  bool WriteFinished();
+  // Writes every submitted chunk and flushes the output.
   void Flush();
 
  private:

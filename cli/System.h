@@ -17,9 +17,10 @@ class TByteSource {
   virtual ~TByteSource() = default;
   // Reads up to `size` bytes; 0 at the end of the input. Throws TReadError.
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
-  // True when a Read now would wait for input to arrive: a terminal, or a pipe or socket whose
-  // writer pauses. A disk file or a text in memory never waits.
-  virtual bool WouldWait() { return false; }
+  // True when a Read would return at once (input is waiting, or its end), waiting up to
+  // `milliseconds` for that; false while a terminal, or a pipe or socket whose writer pauses,
+  // has nothing to give. A disk file or a text in memory never waits.
+  virtual bool AwaitInput(int /*milliseconds*/) { return true; }
 };
 
 // An input that cannot be opened, with its cause as the system words it; the run goes on with

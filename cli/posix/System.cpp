@@ -35,12 +35,12 @@ class TFileSource final : public TByteSource {
     }
   }
 
-  bool WouldWait() override {
-    if (!mayWait_) return false;
+  bool AwaitInput(int milliseconds) override {
+    if (!mayWait_) return true;
     pollfd ready{fd_, POLLIN, 0};
     // Data, the writer's end and an error all make a read return at once; a failed poll is
     // taken as a wait, which only costs an early flush.
-    return ::poll(&ready, 1, 0) != 1;
+    return ::poll(&ready, 1, milliseconds) == 1;
   }
 
  private:

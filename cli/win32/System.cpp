@@ -47,24 +47,30 @@ class TFileSource final : public TByteSource {
     throw TReadError(SystemMessage(error));
   }
 
-  bool WouldWait() override {
+  bool AwaitInput(int milliseconds) override {
     switch (type_) {
       case FILE_TYPE_DISK:
-        return false;
-      case FILE_TYPE_PIPE: {
-        DWORD waiting = 0;
-        // A pipe whose writer has gone fails here; the read then ends at once.
-        if (!PeekNamedPipe(file_, nullptr, 0, nullptr, &waiting, nullptr)) return false;
-        return waiting == 0;
-      }
+        return true;
+      case FILE_TYPE_PIPE:
+        // A pipe says what it holds but cannot be waited on: look, and once more after the wait.
+        if (PipeHasInput() || milliseconds == 0) return PipeHasInput();
+        Sleep(static_cast<DWORD>(milliseconds));
+        return PipeHasInput();
       default:
         // A console cannot say whether a whole line is waiting: every block read from it is
         // answered at once.
-        return true;
+        Sleep(static_cast<DWORD>(milliseconds));
+        return false;
     }
   }
 
  private:
+  // A pipe whose writer has gone fails to peek; a read then ends at once.
+  bool PipeHasInput() const {
+    DWORD waiting = 0;
+    return !PeekNamedPipe(file_, nullptr, 0, nullptr, &waiting, nullptr) || waiting > 0;
+  }
+
   HANDLE file_;
   bool owned_;
   DWORD type_;
