@@ -65,10 +65,12 @@ class TFileSource final : public TByteSource {
   }
 
  private:
-  // A pipe whose writer has gone fails to peek; a read then ends at once.
+  // A pipe whose writer has gone makes a read end at once. A pipe that cannot be looked into
+  // (wine's pipes from a POSIX shell) is taken as empty, so every block read is answered at once.
   bool PipeHasInput() const {
     DWORD waiting = 0;
-    return !PeekNamedPipe(file_, nullptr, 0, nullptr, &waiting, nullptr) || waiting > 0;
+    if (PeekNamedPipe(file_, nullptr, 0, nullptr, &waiting, nullptr)) return waiting > 0;
+    return GetLastError() == ERROR_BROKEN_PIPE;
   }
 
   HANDLE file_;
