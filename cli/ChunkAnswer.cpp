@@ -48,7 +48,9 @@ void TChunkAnswerer::AnswerRecords(TChunk& chunk) {
   TRecordReader reader(layout.format, encoding_);
   std::string_view rest = chunk.input;
   std::size_t index = 0;
+  const std::size_t width = std::max(layout.width, layout.column + 1);
   if (layout.header && chunk.startsInput && reader.Next(rest)) {
+    reader.PadTo(width);  // the result names stand above the results
     writer_.AppendHeader(chunk.output, reader.Fields());
     ++index;
   }
@@ -61,7 +63,7 @@ void TChunkAnswerer::AnswerRecords(TChunk& chunk) {
     if (reader.Fields().size() <= layout.column) {
       chunk.reported.push_back({index, TInputProblem::MissingColumn});
     }
-    reader.PadTo(std::max(layout.width, layout.column + 1));
+    reader.PadTo(width);
     const std::string_view text = reader.Fields()[layout.column];
     writer_.AppendRecord(chunk.output, reader.Fields(), layout.column,
                          QueryIdNumber(QueryText(text, index, chunk), table_));

@@ -118,6 +118,14 @@ TEST(TableInput, AnswersARecordWithoutTheColumnAsEmptyAndReportsIt) {
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 4u);  // the record of two lines is two lines of CSV
   EXPECT_EQ(lines[3] + "\n", "Li,," + CsvAnswerOf(""));
+
+  // A header shorter than the column is padded too, so that the result names stay above.
+  const std::vector<std::string> narrow = Lines(
+      RunOnBeijing({"--input-format", "csv", "--input-header", "--column", "2"}, "name\nLi,1\n")
+          .out);
+  ASSERT_EQ(narrow.size(), 2u);
+  EXPECT_EQ(Fields(narrow[0]).size(), Fields(narrow[1]).size());
+  EXPECT_EQ(Fields(narrow[0])[2], "upgrade_notice");
 }
 
 TEST(TableInput, ReportsAColumnNameTheHeaderLacksAndGoesOnWithTheNextInput) {
