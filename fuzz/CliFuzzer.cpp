@@ -1,6 +1,8 @@
 // The idquery-cli line loop, in-process, on arbitrary file contents: the first byte chooses the
-// encoding, the format, --header and --jobs; the rest is the input. Every line read must be
-// answered once, in order, with the record the query gives for it.
+// encoding, the format, --header, --jobs and whether the input is read as records of TSV or
+// CSV; the rest is the input. Every line read must be answered once, in order, with the record
+// the query gives for it; a TSV record is a line, answered as that line when it holds no tab or
+// escape.
 
 #include <BatchQuery.h>
 #include <BuiltInTable.h>
@@ -159,18 +161,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t choice = data[0];
   const bool gbk = (choice & 1) != 0;
   const int format = (choice >> 1) % 3;
-  const bool header = format != 2 && (choice & 8) != 0;
   const bool threads = (choice & 16) != 0;
+  const bool csvRecords = (choice & 64) != 0;
+  const bool tsvRecords = !csvRecords && (choice & 32) != 0;
+  const bool header = format != 2 && !csvRecords && !tsvRecords && (choice & 8) != 0;
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   std::vector<std::string> args = {"--encoding", gbk ? "gbk" : "utf-8",
                                    "--format",   format == 0 ? "tsv" : format == 1 ? "csv" : "json",
                                    "--jobs",     threads ? "3" : "1"};
   if (header) args.push_back("--header");
-  test::TTextSource in(text);
+  const auto run = [&text](const std::vector<std::string>& runArgs, std::ostringstream& out,
+                           std::ostringstream& err) {
+    test::TTextSource in(text);
+    return RunCli(runArgs, in, out, err, BuiltInDivisionTable());
+  };
   std::ostringstream out;
   std::ostringstream err;
-  const int status = RunCli(args, in, out, err, BuiltInDivisionTable());
+  if (csvRecords || tsvRecords) {
+    std::vector<std::string> recordArgs = args;
+    recordArgs.insert(recordArgs.end(), {"--input-format", csvRecords ? "csv" : "tsv"});
+    const int status = run(recordArgs, out, err);
+    FUZZ_CHECK(status == kExitClean || status == kExitInputProblem);
+    if (csvRecords || format == 2) return 0;
+    std::ostringstream lineOut;
+    std::ostringstream lineErr;
+    run(args, lineOut, lineErr);
+    const std::vector<std::string> recordLines = OutputLines(out.str());
+    const std::vector<std::string> lineLines = OutputLines(lineOut.str());
+    FUZZ_CHECK(recordLines.size() == lineLines.size());
+    const std::vector<std::string> inputLines = InputLines(text);
+    for (std::size_t i = 0; i < inputLines.size() && i < recordLines.size(); ++i) {
+      if (inputLines[i].find_first_of("\t\\") != std::string::npos) continue;
+      FUZZ_CHECK(recordLines[i] == lineLines[i]);
+    }
+    return 0;
+  }
+  const int status = run(args, out, err);
 
   // A byte order mark that opens UTF-8 input is dropped before the lines are read.
   constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
