@@ -12,10 +12,6 @@ namespace {
 // blocks in flight per thread, memory stays bounded whatever the length of the file.
 constexpr std::size_t kBlockBytes = 64 * 1024;
 
-// A byte order mark that opens a UTF-8 input (as some editors write) is no part of its first
-// line.
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
 // The layout of an input, from its first chunk: the header names the column, when asked to.
 TInputLayout LayoutOf(std::string_view firstChunk, const TSettings& settings) {
   TInputLayout layout;
@@ -84,6 +80,8 @@ void FeedInput(TByteSource& source, std::string_view name, const TSettings& sett
       carry.assign(chunk->input, recordEnd);
       chunk->input.resize(recordEnd);
     }
+    // A byte order mark that opens a UTF-8 input (as some editors write) is no part of its
+    // first record.
     if (first && settings.encoding == TEncoding::Utf8 &&
         chunk->input.starts_with(kUtf8ByteOrderMark)) {
       chunk->input.erase(0, kUtf8ByteOrderMark.size());

@@ -245,8 +245,6 @@ char* WriteCsvQuoted(char* at, std::string_view text) {
   return WriteInQuotes(at, {}, text);
 }
 
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
 // A text a spreadsheet would read as a number, and round or cut: digits, perhaps with the check
 // character X.
 bool LooksLikeNumber(std::string_view text) {

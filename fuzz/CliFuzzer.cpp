@@ -200,10 +200,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int status = run(args, out, err);
 
   // A byte order mark that opens UTF-8 input is dropped before the lines are read.
-  constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-  const bool dropsMark = !gbk && text.starts_with(byteOrderMark);
+  const bool dropsMark = !gbk && text.starts_with(kUtf8ByteOrderMark);
   const std::vector<std::string> inputLines =
-      InputLines(dropsMark ? text.substr(byteOrderMark.size()) : text);
+      InputLines(dropsMark ? text.substr(kUtf8ByteOrderMark.size()) : text);
   std::vector<std::string> outputLines = OutputLines(out.str());
   FUZZ_CHECK(outputLines.size() == inputLines.size() + (header ? 1 : 0));
   if (header) outputLines.erase(outputLines.begin());
