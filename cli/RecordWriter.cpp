@@ -13,45 +13,48 @@ namespace {
 // The fields of an answer, in the order they are written: one table for the header, TSV, CSV and
 // JSON.
 enum class TFieldValue {
-  Input,       // the input text as read
-  ResultText,  // a GBK text of the result
-  Word,        // an ASCII word; in JSON a literal (true, false)
+  Input,        // the input text as read
+  ResultText,   // a GBK text of the result
+  CheckPassed,  // true or false; a JSON literal
+  CheckColor,   // green or red
 };
 
 struct TOutputField {
   std::string_view name;  // in the header and as the JSON key
   TFieldValue value;
-  std::string_view (*read)(const TQueryResult&);  // the text of a result field
-  bool delimited;                                 // a field of TSV and CSV
-  bool json;                                      // a member of JSON
-  bool numberColumn;                              // kept as text for a spreadsheet
+  const std::string TQueryResult::*text;  // the result text, for TFieldValue::ResultText
+  bool delimited;                         // a field of TSV and CSV
+  bool json;                              // a member of JSON
+  bool numberColumn;                      // kept as text for a spreadsheet
 };
 
 constexpr TOutputField kOutputFields[] = {
     {"input", TFieldValue::Input, nullptr, true, true, true},
-    {"upgrade_notice", TFieldValue::ResultText,
-     [](const TQueryResult& r) -> std::string_view { return r.UpgradeNotice; }, true, true, false},
-    {"upgraded_number", TFieldValue::ResultText,
-     [](const TQueryResult& r) -> std::string_view { return r.UpgradedNumber; }, true, true, true},
-    {"check_passed", TFieldValue::Word,
-     [](const TQueryResult& r) -> std::string_view { return r.CheckPassed ? "true" : "false"; },
-     false, true, false},
-    {"check_text", TFieldValue::ResultText,
-     [](const TQueryResult& r) -> std::string_view { return r.CheckText; }, true, true, false},
-    {"check_color", TFieldValue::Word,
-     [](const TQueryResult& r) -> std::string_view {
-       return r.CheckColor == clGreen ? "green" : "red";
-     },
-     true, false, false},
-    {"birth_date", TFieldValue::ResultText,
-     [](const TQueryResult& r) -> std::string_view { return r.BirthDateText; }, true, true, false},
-    {"sex", TFieldValue::ResultText,
-     [](const TQueryResult& r) -> std::string_view { return r.SexText; }, true, true, false},
-    {"province", TFieldValue::ResultText,
-     [](const TQueryResult& r) -> std::string_view { return r.ProvinceText; }, true, true, false},
-    {"locality", TFieldValue::ResultText,
-     [](const TQueryResult& r) -> std::string_view { return r.LocalityText; }, true, true, false},
+    {"upgrade_notice", TFieldValue::ResultText, &TQueryResult::UpgradeNotice, true, true, false},
+    {"upgraded_number", TFieldValue::ResultText, &TQueryResult::UpgradedNumber, true, true, true},
+    {"check_passed", TFieldValue::CheckPassed, nullptr, false, true, false},
+    {"check_text", TFieldValue::ResultText, &TQueryResult::CheckText, true, true, false},
+    {"check_color", TFieldValue::CheckColor, nullptr, true, false, false},
+    {"birth_date", TFieldValue::ResultText, &TQueryResult::BirthDateText, true, true, false},
+    {"sex", TFieldValue::ResultText, &TQueryResult::SexText, true, true, false},
+    {"province", TFieldValue::ResultText, &TQueryResult::ProvinceText, true, true, false},
+    {"locality", TFieldValue::ResultText, &TQueryResult::LocalityText, true, true, false},
 };
+
+// The text of a result field, in GBK (the words are ASCII).
+std::string_view ResultTextOf(const TOutputField& field, const TQueryResult& result) {
+  switch (field.value) {
+    case TFieldValue::ResultText:
+      return result.*field.text;
+    case TFieldValue::CheckPassed:
+      return result.CheckPassed ? "true" : "false";
+    case TFieldValue::CheckColor:
+      return result.CheckColor == clGreen ? "green" : "red";
+    case TFieldValue::Input:
+      break;
+  }
+  return {};
+}
 
 // A set of bytes, to look a byte up in.
 using TByteSet = std::array<bool, 256>;
@@ -398,12 +401,11 @@ class TRecordLine {
         case TFieldValue::Input:
           AppendText(inputConverted ? InOutputEncoding(inputText) : inputText, inputConverted);
           break;
-        case TFieldValue::ResultText:
-          AppendResultText(field.read(result), false);
+        case TFieldValue::CheckPassed:
+          line_.Append(ResultTextOf(field, result));
           break;
-        case TFieldValue::Word:
-          line_.Append(field.read(result));
-          break;
+        default:
+          AppendResultText(ResultTextOf(field, result), false);
       }
     }
     line_.Append("}\n");
@@ -415,7 +417,7 @@ class TRecordLine {
     for (const TOutputField& field : kOutputFields) {
       if (!field.delimited || field.value == TFieldValue::Input) continue;
       line_.Put(separator);
-      AppendResultText(field.read(result), field.numberColumn);
+      AppendResultText(ResultTextOf(field, result), field.numberColumn);
     }
     line_.Append(format_ == TOutputFormat::Csv ? "\r\n" : "\n");
   }
