@@ -3,12 +3,12 @@
 // joined rows), the query over the plain row-by-row search, and the floor of a scan: memchr for
 // an absent byte over as many bytes as the query's searches would read.
 
-#include <BuiltInTable.h>
-#include <CodePage.h>
-#include <NumberRules.h>
-#include <Query.h>
-#include <RegionLookup.h>
 #include <benchmark/benchmark.h>
+#include <core/NumberRules.h>
+#include <core/Query.h>
+#include <core/RegionLookup.h>
+#include <data/BuiltInTable.h>
+#include <platform/CodePage.h>
 
 #include <algorithm>
 #include <cstdio>

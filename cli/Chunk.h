@@ -3,7 +3,7 @@
 // A chunk: whole lines or records of one input, and their answers once a thread is done with
 // them. Chunks are answered in any order and written in the order they were read.
 
-#include <DivisionTable.h>
+#include <core/DivisionTable.h>
 
 #include <cstddef>
 #include <exception>

@@ -1,5 +1,5 @@
-#include <CodePage.h>
-#include <Query.h>
+#include <core/Query.h>
+#include <platform/CodePage.h>
 
 #include <algorithm>
 

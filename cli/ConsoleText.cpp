@@ -1,6 +1,6 @@
 #include "ConsoleText.h"
 
-#include <CodePage.h>
+#include <platform/CodePage.h>
 
 namespace idq {
 namespace {

@@ -1,6 +1,6 @@
 #include "Feeder.h"
 
-#include <CodePage.h>
+#include <platform/CodePage.h>
 
 #include <algorithm>
 #include <string>

@@ -1,6 +1,6 @@
 #include "RecordReader.h"
 
-#include <CodePage.h>
+#include <platform/CodePage.h>
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "RecordWriter.h"
 
-#include <CodePage.h>
+#include <platform/CodePage.h>
 
 #include <algorithm>
 #include <array>

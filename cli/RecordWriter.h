@@ -1,6 +1,6 @@
 #pragma once
 
-#include <Query.h>
+#include <core/Query.h>
 
 #include <span>
 #include <string>

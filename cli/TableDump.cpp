@@ -1,6 +1,6 @@
 #include "TableDump.h"
 
-#include <CodePage.h>
+#include <platform/CodePage.h>
 
 #include <string>
 

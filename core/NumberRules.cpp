@@ -1,6 +1,6 @@
 #include "NumberRules.h"
 
-#include <CodePage.h>
+#include <platform/CodePage.h>
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "RegionLookup.h"
 
-#include <CodePage.h>
+#include <platform/CodePage.h>
 
 #include <array>
 #include <cstring>

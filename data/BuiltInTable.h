@@ -1,6 +1,6 @@
 #pragma once
 
-#include <DivisionTable.h>
+#include <core/DivisionTable.h>
 
 namespace idq {
 

@@ -4,8 +4,8 @@
 //
 // Usage: EmbedTable divisions.txt DivisionTableData.cpp
 
-#include <CodePage.h>
-#include <FirstRowIndex.h>
+#include <core/FirstRowIndex.h>
+#include <platform/CodePage.h>
 
 #include <cstddef>
 #include <cstdint>

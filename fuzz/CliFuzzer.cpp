@@ -4,10 +4,10 @@
 // the query gives for it; a TSV record is a line, answered as that line when it holds no tab or
 // escape.
 
-#include <BatchQuery.h>
-#include <BuiltInTable.h>
-#include <CodePage.h>
-#include <Query.h>
+#include <cli/BatchQuery.h>
+#include <core/Query.h>
+#include <data/BuiltInTable.h>
+#include <platform/CodePage.h>
 
 #include <cstddef>
 #include <cstdint>

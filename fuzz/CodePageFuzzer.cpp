@@ -1,6 +1,6 @@
 // The code-page layer on arbitrary bytes, read both as GBK and as UTF-8.
 
-#include <CodePage.h>
+#include <platform/CodePage.h>
 
 #include <algorithm>
 #include <cstddef>

@@ -1,10 +1,10 @@
 // QueryIdNumber on arbitrary bytes and the built-in table, checked against the properties every
 // query keeps and against the query over the plain row-by-row search.
 
-#include <BuiltInTable.h>
-#include <CodePage.h>
-#include <Query.h>
-#include <RegionLookup.h>
+#include <core/Query.h>
+#include <core/RegionLookup.h>
+#include <data/BuiltInTable.h>
+#include <platform/CodePage.h>
 
 #include <cstddef>
 #include <cstdint>

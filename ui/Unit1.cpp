@@ -1,9 +1,9 @@
 #include "Unit1.h"
 
-#include <BuiltInTable.h>
-#include <CodePage.h>
-#include <DivisionTable.h>
-#include <Query.h>
+#include <core/DivisionTable.h>
+#include <core/Query.h>
+#include <data/BuiltInTable.h>
+#include <platform/CodePage.h>
 
 #include <string>
 #include <string_view>

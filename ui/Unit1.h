@@ -1,7 +1,7 @@
 #pragma once
 
-#include <Forms.h>
-#include <StdCtrls.h>
+#include <platform/widgets/Forms.h>
+#include <platform/widgets/StdCtrls.h>
 
 namespace idq {
 

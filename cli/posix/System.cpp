@@ -1,5 +1,4 @@
-#include "System.h"
-
+#include <cli/System.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>

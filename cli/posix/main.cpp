@@ -1,5 +1,5 @@
-#include <BatchQuery.h>
-#include <BuiltInTable.h>
+#include <cli/BatchQuery.h>
+#include <data/BuiltInTable.h>
 
 #include <iostream>
 #include <memory>

@@ -1,6 +1,5 @@
-#include "System.h"
-
-#include <CodePage.h>
+#include <cli/System.h>
+#include <platform/CodePage.h>
 #include <windows.h>
 
 #include <algorithm>

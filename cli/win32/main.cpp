@@ -1,9 +1,9 @@
-#include <BatchQuery.h>
-#include <BuiltInTable.h>
-#include <CodePage.h>
-#include <ConsoleText.h>
+#include <cli/BatchQuery.h>
+#include <cli/ConsoleText.h>
+#include <data/BuiltInTable.h>
 #include <fcntl.h>
 #include <io.h>
+#include <platform/CodePage.h>
 #include <windows.h>
 
 #include <iostream>

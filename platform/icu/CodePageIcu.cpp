@@ -1,11 +1,10 @@
+#include <platform/CodePageBackend.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ustring.h>
 
 #include <climits>
 #include <stdexcept>
-
-#include "CodePageBackend.h"
 
 // Code page 936 on ICU's "windows-936-2000" table, the one the system's own code page 936 uses.
 namespace idq::backend {

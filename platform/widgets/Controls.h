@@ -4,7 +4,7 @@
 // thin face over one control of the platform's toolkit. Texts cross this layer as GBK. The build
 // picks one backend folder (qt/, win32/); only its files see the toolkit.
 
-#include <Graphics.h>
+#include <platform/Graphics.h>
 
 #include <exception>
 #include <functional>

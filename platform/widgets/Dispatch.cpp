@@ -1,5 +1,5 @@
-#include <Dispatch.h>
-#include <Forms.h>
+#include <platform/widgets/Dispatch.h>
+#include <platform/widgets/Forms.h>
 
 #include <exception>
 

@@ -1,4 +1,4 @@
-#include <StdCtrls.h>
+#include <platform/widgets/StdCtrls.h>
 
 namespace idq {
 

@@ -1,10 +1,9 @@
+#include <platform/CodePageBackend.h>
 #include <windows.h>
 
 #include <climits>
 #include <stdexcept>
 #include <string>
-
-#include "CodePageBackend.h"
 
 // Code page 936 through the system's own conversion, always named explicitly: the process's ANSI
 // code page may be any other on the machine that runs the program.

@@ -1,6 +1,7 @@
-#include <CodePage.h>
-#include <Query.h>
+#include <cli/RecordWriter.h>
+#include <core/Query.h>
 #include <gtest/gtest.h>
+#include <platform/CodePage.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,7 +13,6 @@
 #include "CliFixture.h"
 #include "CliRun.h"
 #include "GbkLiteral.h"
-#include "RecordWriter.h"
 #include "TsvReader.h"
 
 namespace idq {

@@ -1,6 +1,6 @@
-#include <BuiltInTable.h>
-#include <CodePage.h>
+#include <data/BuiltInTable.h>
 #include <gtest/gtest.h>
+#include <platform/CodePage.h>
 
 #include <fstream>
 #include <sstream>

@@ -2,7 +2,7 @@
 
 // A three-row division table and files for the in-process tests of idquery-cli.
 
-#include <DivisionTable.h>
+#include <core/DivisionTable.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <BatchQuery.h>
+#include <cli/BatchQuery.h>
 
 #include <sstream>
 #include <string>

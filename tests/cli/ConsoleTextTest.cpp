@@ -1,6 +1,6 @@
-#include <BatchQuery.h>
-#include <ConsoleText.h>
-#include <DivisionTable.h>
+#include <cli/BatchQuery.h>
+#include <cli/ConsoleText.h>
+#include <core/DivisionTable.h>
 #include <gtest/gtest.h>
 
 #include <ostream>

@@ -1,5 +1,5 @@
-#include <DivisionTable.h>
-#include <RegionLookup.h>
+#include <core/DivisionTable.h>
+#include <core/RegionLookup.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>

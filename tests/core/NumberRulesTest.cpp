@@ -1,4 +1,4 @@
-#include <NumberRules.h>
+#include <core/NumberRules.h>
 #include <gtest/gtest.h>
 
 #include <numeric>

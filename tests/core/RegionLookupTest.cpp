@@ -1,4 +1,4 @@
-#include <RegionLookup.h>
+#include <core/RegionLookup.h>
 #include <gtest/gtest.h>
 
 #include <vector>

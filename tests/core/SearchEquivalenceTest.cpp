@@ -1,6 +1,6 @@
-#include <NumberRules.h>
-#include <Query.h>
-#include <RegionLookup.h>
+#include <core/NumberRules.h>
+#include <core/Query.h>
+#include <core/RegionLookup.h>
 #include <gtest/gtest.h>
 
 #include <random>

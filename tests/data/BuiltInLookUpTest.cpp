@@ -1,7 +1,7 @@
-#include <BuiltInTable.h>
-#include <NumberRules.h>
-#include <Query.h>
-#include <RegionLookup.h>
+#include <core/NumberRules.h>
+#include <core/Query.h>
+#include <core/RegionLookup.h>
+#include <data/BuiltInTable.h>
 #include <gtest/gtest.h>
 
 #include <span>

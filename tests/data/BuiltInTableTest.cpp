@@ -1,7 +1,7 @@
-#include <BuiltInTable.h>
-#include <CodePage.h>
-#include <RegionLookup.h>
+#include <core/RegionLookup.h>
+#include <data/BuiltInTable.h>
 #include <gtest/gtest.h>
+#include <platform/CodePage.h>
 
 #include <algorithm>
 #include <cstddef>

@@ -2,10 +2,10 @@
 // texts, and as the real process for what involves its own standard streams, files and exit
 // status. Every line read must be answered, once and in order.
 
-#include <BuiltInTable.h>
-#include <CodePage.h>
-#include <Query.h>
+#include <core/Query.h>
+#include <data/BuiltInTable.h>
 #include <gtest/gtest.h>
+#include <platform/CodePage.h>
 
 #include <algorithm>
 #include <filesystem>

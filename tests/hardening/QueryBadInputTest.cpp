@@ -1,8 +1,8 @@
 // Megabyte texts through the query: each gives the record of its first characters, since the
 // check and the sex read 18 units, the birth date bytes 7 to 14 and the place bytes 1 to 6.
 
-#include <BuiltInTable.h>
-#include <Query.h>
+#include <core/Query.h>
+#include <data/BuiltInTable.h>
 #include <gtest/gtest.h>
 
 #include <random>

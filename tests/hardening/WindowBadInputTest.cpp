@@ -1,11 +1,11 @@
 // A megabyte pasted into Edit1 before a click: the window answers with the results of the query
 // of that text, and keeps the text as it was pasted.
 
-#include <BuiltInTable.h>
-#include <CodePage.h>
-#include <Query.h>
-#include <Unit1.h>
-#include <qt/Native.h>
+#include <core/Query.h>
+#include <data/BuiltInTable.h>
+#include <platform/CodePage.h>
+#include <platform/widgets/qt/Native.h>
+#include <ui/Unit1.h>
 
 #include <QApplication>
 #include <QClipboard>

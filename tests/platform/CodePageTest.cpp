@@ -1,5 +1,5 @@
-#include <CodePage.h>
 #include <gtest/gtest.h>
+#include <platform/CodePage.h>
 
 #include <cstdint>
 #include <random>

@@ -1,5 +1,5 @@
-#include <CodePage.h>
 #include <gtest/gtest.h>
+#include <platform/CodePage.h>
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 

@@ -2,7 +2,7 @@
 
 // Tests write their texts in UTF-8; the program works in GBK.
 
-#include <CodePage.h>
+#include <platform/CodePage.h>
 
 #include <string>
 #include <string_view>

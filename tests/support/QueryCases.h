@@ -3,7 +3,7 @@
 // Inputs of the query with every field of the record that does not depend on the table. Texts in
 // UTF-8.
 
-#include <Query.h>
+#include <core/Query.h>
 #include <gtest/gtest.h>
 
 #include <array>

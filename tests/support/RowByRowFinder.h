@@ -2,8 +2,8 @@
 
 // The plain search that the program's own must agree with, and the query over it.
 
-#include <DivisionTable.h>
-#include <Query.h>
+#include <core/DivisionTable.h>
+#include <core/Query.h>
 
 #include <cstddef>
 #include <optional>

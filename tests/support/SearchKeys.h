@@ -2,8 +2,8 @@
 
 // Keys to hold a search against the plain row-by-row one with, on any table.
 
-#include <DivisionTable.h>
-#include <RegionLookup.h>
+#include <core/DivisionTable.h>
+#include <core/RegionLookup.h>
 #include <gtest/gtest.h>
 
 #include <cstddef>

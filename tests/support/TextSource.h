@@ -1,6 +1,6 @@
 #pragma once
 
-#include <System.h>
+#include <cli/System.h>
 
 #include <algorithm>
 #include <string>

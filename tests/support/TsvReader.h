@@ -2,7 +2,7 @@
 
 // How a reader of idquery-cli's TSV takes one field back to its bytes.
 
-#include <CodePage.h>
+#include <platform/CodePage.h>
 
 #include <string>
 #include <string_view>

@@ -3,7 +3,7 @@
 // The main window's design values, control by control, and queries whose results the window
 // shows, as every backend's window tests check them. Texts are UTF-8.
 
-#include <Graphics.h>
+#include <platform/Graphics.h>
 
 namespace idq::design {
 

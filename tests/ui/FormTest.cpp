@@ -1,11 +1,11 @@
 // The real main window, driven through its controls' object names and real input events on
 // Qt's offscreen platform.
 
-#include <BuiltInTable.h>
-#include <CodePage.h>
-#include <Query.h>
-#include <Unit1.h>
-#include <qt/Native.h>
+#include <core/Query.h>
+#include <data/BuiltInTable.h>
+#include <platform/CodePage.h>
+#include <platform/widgets/qt/Native.h>
+#include <ui/Unit1.h>
 
 #include <QAbstractScrollArea>
 #include <QApplication>

@@ -2,13 +2,13 @@
 // the messages that clicks and keys send, through the dialog-message handling of the program's
 // own message loop.
 
-#include <BuiltInTable.h>
-#include <CodePage.h>
-#include <Forms.h>
-#include <Query.h>
-#include <Unit1.h>
+#include <core/Query.h>
+#include <data/BuiltInTable.h>
 #include <gtest/gtest.h>
-#include <win32/Native.h>
+#include <platform/CodePage.h>
+#include <platform/widgets/Forms.h>
+#include <platform/widgets/win32/Native.h>
+#include <ui/Unit1.h>
 
 #include <algorithm>
 #include <memory>

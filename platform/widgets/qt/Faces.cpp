@@ -1,7 +1,7 @@
 #include "Faces.h"
 
-#include <CodePage.h>
-#include <Dispatch.h>
+#include <platform/CodePage.h>
+#include <platform/widgets/Dispatch.h>
 
 #include <QFocusEvent>
 #include <QFontMetrics>

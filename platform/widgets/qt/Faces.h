@@ -3,7 +3,7 @@
 // The Qt widgets behind the controls, and the conversions between this layer's GBK texts,
 // TColor and TFont and Qt's own types. Private to the window-component layer.
 
-#include <Controls.h>
+#include <platform/widgets/Controls.h>
 
 #include <QApplication>
 #include <QColor>

@@ -1,4 +1,4 @@
-#include <Forms.h>
+#include <platform/widgets/Forms.h>
 
 #include <QIcon>
 #include <QImage>

@@ -1,5 +1,5 @@
-#include <Dispatch.h>
-#include <StdCtrls.h>
+#include <platform/widgets/Dispatch.h>
+#include <platform/widgets/StdCtrls.h>
 
 #include <QFontMetrics>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "Faces.h"
 
-#include <CodePage.h>
+#include <platform/CodePage.h>
 
 namespace idq::faces {
 

@@ -1,6 +1,6 @@
-#include <Dispatch.h>
-#include <Forms.h>
-#include <StdCtrls.h>
+#include <platform/widgets/Dispatch.h>
+#include <platform/widgets/Forms.h>
+#include <platform/widgets/StdCtrls.h>
 
 #include <string>
 

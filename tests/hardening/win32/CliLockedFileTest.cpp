@@ -1,8 +1,8 @@
 // idquery-cli on a file that another program holds open without sharing it, as a spreadsheet
 // does with the workbook it has open: reported by name, and the next file is still read.
 
-#include <CodePage.h>
 #include <gtest/gtest.h>
+#include <platform/CodePage.h>
 #include <windows.h>
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "ProcessRun.h"
 
-#include <CodePage.h>
+#include <platform/CodePage.h>
 #include <windows.h>
 
 namespace idq::test {
