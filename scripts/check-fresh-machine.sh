@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# Checks the README's Quick start on a fresh Debian 12 machine: makes a minimal Debian 12 root
+# with debootstrap, installs git only, clones the commit checked out here (HEAD) into it with
+# ../shared beside it, and runs the Quick start's two commands there as written: the first on a
+# private X server until its window shows, which is then closed; the second whole. Whatever it
+# mounts or starts is undone, and the root removed, on every exit, interrupted ones included.
+# Needs root, debootstrap, and Xvfb, xdotool and Python 3 on this machine (scripts/setup-deps.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+caption="身份证信息查询软件"
+window_timeout=1800 # seconds the first command may take to install, build and show the window
+
+fail() {
+  echo "fresh machine: $*" >&2
+  exit 1
+}
+
+[[ $(id -u) -eq 0 ]] || fail "needs root (debootstrap, chroot and mounts)"
+for tool in debootstrap chroot Xvfb xdotool python3; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed on this machine"
+done
+[[ -d ../shared ]] || fail "no ../shared beside the repository to copy"
+chroot=$(command -v chroot)
+commit=$(git rev-parse --verify HEAD)
+
+# "URI SUITE" for every source this machine's apt uses, from files in one-line and deb822 form.
+apt_sources() {
+  local file
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    if [[ -f $file ]]; then
+      awk '$1 == "deb" { sub(/\[[^]]*\] */, ""); print $2, $3 }' "$file"
+    fi
+  done
+  for file in /etc/apt/sources.list.d/*.sources; do
+    if [[ -f $file ]]; then
+      awk 'BEGIN { RS = ""; FS = "\n" }
+        { types = uris = suites = ""; enabled = "yes"
+          for (i = 1; i <= NF; i++) {
+            split($i, kv, ":"); key = tolower(kv[1]); value = substr($i, length(kv[1]) + 2)
+            if (key == "types") types = value; else if (key == "uris") uris = value
+            else if (key == "suites") suites = value; else if (key == "enabled") enabled = value
+          }
+          if (types !~ /(^| )deb( |$)/ || enabled ~ /no/) next
+          n = split(uris, u, " "); m = split(suites, s, " ")
+          for (a = 1; a <= n; a++) for (b = 1; b <= m; b++) print u[a], s[b] }' "$file"
+    fi
+  done
+}
+sources=$(apt_sources | awk '$2 ~ /^bookworm(-updates|-security)?$/' | sort -u)
+mirror=$(awk '$2 == "bookworm" { print $1; exit }' <<<"$sources")
+[[ -n $mirror ]] || fail "no Debian 12 (bookworm) mirror in this machine's apt sources"
+
+mapfile -t quick_start < <(git show HEAD:README.md |
+  sed -n '/^## Quick start/,/^## /s/^    \([^ #][^#]*[^ #]\) *\(#.*\)\{0,1\}$/\1/p')
+[[ ${#quick_start[@]} -eq 2 ]] || fail "the README's Quick start does not hold two commands"
+
+work=$(mktemp -d /var/tmp/idquery-fresh.XXXXXX)
+root=$work/root
+xvfb_pid=""
+run_pid=""
+
+# Mount points under the root, deepest first.
+mounts_under_root() {
+  awk -v root="$root" '$2 == root || index($2, root "/") == 1 { print $2 }' /proc/self/mounts |
+    sort -r
+}
+
+cleanup() {
+  local status=$? pid link mount
+  set +e
+  trap '' HUP INT PIPE TERM
+  for pid in /proc/[0-9]*; do
+    link=$(readlink "$pid/root" 2>/dev/null) || continue
+    [[ $link == "$root" || $link == "$root"/* ]] && kill -KILL "${pid#/proc/}" 2>/dev/null
+  done
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  [[ -n $run_pid ]] && wait "$run_pid" 2>/dev/null
+  for mount in $(mounts_under_root); do
+    umount "$mount" 2>/dev/null || umount --lazy "$mount"
+  done
+  if [[ -n $(mounts_under_root) ]]; then
+    echo "fresh machine: could not unmount everything under $root; left it in place" >&2
+    exit 1
+  fi
+  rm -rf --one-file-system "$work"
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 141' PIPE
+trap 'exit 143' TERM
+
+step_start=0
+step() {
+  step_start=$SECONDS
+  echo "== fresh machine: $*"
+}
+step_done() {
+  echo "== fresh machine: done in $((SECONDS - step_start)) s"
+}
+
+# Packages this machine has already fetched are offered to the root, as hard links where the
+# file system allows, so that nothing is downloaded twice.
+offer_package_cache() {
+  local cache=$root/var/cache/apt/archives
+  mkdir -p "$cache"
+  compgen -G '/var/cache/apt/archives/*.deb' >/dev/null || return 0
+  cp --link /var/cache/apt/archives/*.deb "$cache"/ 2>/dev/null ||
+    cp /var/cache/apt/archives/*.deb "$cache"/
+}
+
+# mount_in_root TYPE OPTIONS DIR: mounts a new file system of TYPE on DIR of the root.
+mount_in_root() {
+  mount -t "$1" -o "$2" "$1" "$root$3" 2>/dev/null ||
+    fail "cannot mount $1 on $3 in the root here (mounting needs privileges this machine lacks)"
+}
+
+# in_root COMMAND: runs COMMAND in a login shell of root in the fresh root, with the environment a
+# new login has (plus DISPLAY when it is set here). The locale is the UTF-8 one every Debian 12
+# has, as an installed system's login gets one.
+in_root() {
+  env -i HOME=/root USER=root LOGNAME=root TERM=dumb LANG=C.UTF-8 ${DISPLAY:+DISPLAY=$DISPLAY} \
+    "$chroot" "$root" /bin/bash -lc "$1"
+}
+
+echo "== fresh machine: commit $commit on Debian 12 from $mirror, in $root"
+if [[ -n $(git status --porcelain --untracked-files=no) ]]; then
+  echo "== fresh machine: changes not committed here are not part of the check"
+fi
+
+step "debootstrap --variant=minbase bookworm, with git"
+offer_package_cache
+debootstrap_log=$work/debootstrap.log
+if ! debootstrap --variant=minbase --include=git bookworm "$root" "$mirror" \
+  >"$debootstrap_log" 2>&1; then
+  reason=$(grep '^E:' "$debootstrap_log" | tail -n 1) || reason=$(tail -n 1 "$debootstrap_log")
+  fail "debootstrap could not make a Debian 12 root here: $reason"
+fi
+step_done
+
+step "mounts, apt sources and the clone"
+# What Xvfb, Qt and wine need: processes, a few device nodes, ptys, shared memory, sysfs.
+mount_in_root proc nosuid,nodev,noexec /proc
+mount_in_root sysfs ro,nosuid,nodev,noexec /sys
+mount_in_root tmpfs nosuid,mode=755 /dev
+cp -a /dev/null /dev/zero /dev/full /dev/random /dev/urandom /dev/tty "$root/dev/"
+mkdir "$root/dev/pts" "$root/dev/shm"
+mount_in_root devpts newinstance,ptmxmode=0666,mode=620 /dev/pts
+mount_in_root tmpfs nosuid,nodev,mode=1777 /dev/shm
+ln -s pts/ptmx "$root/dev/ptmx"
+ln -s /proc/self/fd "$root/dev/fd"
+ln -s /proc/self/fd/0 "$root/dev/stdin"
+ln -s /proc/self/fd/1 "$root/dev/stdout"
+ln -s /proc/self/fd/2 "$root/dev/stderr"
+
+awk '{ print "deb", $1, $2, "main" }' <<<"$sources" >"$root/etc/apt/sources.list"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+# A chroot has no init: no package may start a service in it.
+printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
+chmod +x "$root/usr/sbin/policy-rc.d"
+offer_package_cache
+
+git bundle create --quiet "$root/root/idquery.bundle" HEAD
+mkdir "$root/root/shared"
+cp -a ../shared/. "$root/root/shared/"
+in_root 'git -c advice.detachedHead=false clone --quiet ~/idquery.bundle ~/idquery &&
+  rm ~/idquery.bundle'
+step_done
+
+step "${quick_start[0]} (until the window shows)"
+display_pipe=$work/display
+mkfifo "$display_pipe"
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$display_pipe" 2>/dev/null &
+xvfb_pid=$!
+read -r display <"$display_pipe" || true
+[[ -n $display ]] || fail "Xvfb did not start"
+export DISPLAY=:$display
+in_root "cd ~/idquery && ${quick_start[0]}" &
+run_pid=$!
+window=""
+deadline=$((SECONDS + window_timeout))
+while [[ -z $window ]]; do
+  kill -0 "$run_pid" 2>/dev/null || fail "${quick_start[0]} ended before its window showed"
+  ((SECONDS < deadline)) || fail "no window \"$caption\" within $window_timeout s"
+  sleep 1
+  window=$(xdotool search --onlyvisible --name "$caption" 2>/dev/null | head -n 1) || true
+done
+echo "== fresh machine: window \"$caption\" shown; closing it"
+python3 -B -c 'import sys; sys.path.insert(0, "tests/ui"); import window_e2e
+window_e2e.close_window(sys.argv[1], int(sys.argv[2]))' "$DISPLAY" "$window"
+status=0
+wait "$run_pid" || status=$?
+run_pid=""
+((status == 0)) || fail "${quick_start[0]} exited with status $status after its window was closed"
+kill "$xvfb_pid" && wait "$xvfb_pid" 2>/dev/null || true
+xvfb_pid=""
+unset DISPLAY
+step_done
+
+step "${quick_start[1]}"
+status=0
+in_root "cd ~/idquery && ${quick_start[1]}" || status=$?
+((status == 0)) || fail "${quick_start[1]} failed with status $status"
+step_done
+
+echo "== fresh machine: the Quick start passed in $SECONDS s"
