@@ -19,6 +19,7 @@ packages=(
   time                  # peak memory in the batch benchmark
   valgrind              # scripts/leakcheck.sh
   clang-format          # scripts/check-format.sh; Debian 12's version, so formatting is judged alike
+  git                   # scripts/check-format.sh lists the sources with it
 )
 if [[ "${IDQUERY_FUZZ:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)
