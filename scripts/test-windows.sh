@@ -17,6 +17,7 @@ cmake --build build -j "$jobs" --target idquery-cli
 
 cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DIDQUERY_BUILD_GUI=ON -DIDQUERY_WERROR=ON \
+  -DIDQUERY_REQUIRE_TEST_TOOLS=ON \
   -DIDQUERY_NATIVE_CLI="$PWD/build/cli/idquery-cli" >/dev/null
 
 export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES='mscoree=;mshtml='
