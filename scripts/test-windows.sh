@@ -27,7 +27,10 @@ export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES='mscor
 xvfb_display=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$xvfb_display" 2>/dev/null &
 xvfb_pid=$!
-until [[ -s $xvfb_display ]]; do sleep 0.05; done
+until [[ -s $xvfb_display ]]; do
+  kill -0 "$xvfb_pid" 2>/dev/null || { echo "windows: Xvfb did not start" >&2; exit 1; }
+  sleep 0.05
+done
 export DISPLAY=:$(<"$xvfb_display")
 rm -f "$xvfb_display"
 
@@ -38,7 +41,9 @@ trap 'wineserver -k 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true' E
 wine cmd /c exit 0 >/dev/null 2>&1
 
 cmake --build build-windows -j "$jobs"
-ctest --test-dir build-windows --output-on-failure -j "$jobs" --timeout 300
+# wine now and then fails to start a test process at all (no output, in milliseconds); such a
+# test gets one more try. A test that fails twice fails the run.
+ctest --test-dir build-windows --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2
 
 # The window on a 150 % display (144 DPI): every design value scaled, checked on the screen.
 # wine's processes read the resolution when they start, so they all start anew.
