@@ -183,7 +183,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     recordArgs.insert(recordArgs.end(), {"--input-format", csvRecords ? "csv" : "tsv"});
     const int status = run(recordArgs, out, err);
     FUZZ_CHECK(status == kExitClean || status == kExitInputProblem);
-    if (csvRecords || format == 2) return 0;
+    // Only TSV output keeps every record on one line: CSV may quote a line break that a TSV
+    // record held as an escape, and JSON has no line per header record.
+    if (csvRecords || format != 0) return 0;
     std::ostringstream lineOut;
     std::ostringstream lineErr;
     run(args, lineOut, lineErr);
