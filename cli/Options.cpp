@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include <platform/Cores.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <memory>

@@ -1,8 +1,7 @@
 #pragma once
 
 // What the batch tool asks of the system it runs on: its input files and standard input, as the
-// system names and reads them, whether more input is waiting, and the cores it may use. One
-// backend per system.
+// system names and reads them, and whether more input is waiting. One backend per system.
 
 #include <cstddef>
 #include <memory>
@@ -40,8 +39,5 @@ std::unique_ptr<TByteSource> OpenInputFile(const std::string& name);
 
 // The standard input of this process, read as bytes (no line-end translation on any system).
 std::unique_ptr<TByteSource> OpenStandardInput();
-
-// The cores this process may run on, at least 1.
-unsigned AvailableCores();
 
 }  // namespace idq

@@ -1,14 +1,11 @@
 #include <cli/System.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <thread>
 
 namespace idq {
 namespace {
@@ -59,14 +56,6 @@ std::unique_ptr<TByteSource> OpenInputFile(const std::string& name) {
 
 std::unique_ptr<TByteSource> OpenStandardInput() {
   return std::make_unique<TFileSource>(STDIN_FILENO, false);
-}
-
-unsigned AvailableCores() {
-  cpu_set_t cpus;
-  if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) {
-    return static_cast<unsigned>(std::max(1, CPU_COUNT(&cpus)));
-  }
-  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace idq

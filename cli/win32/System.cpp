@@ -3,10 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <string>
-#include <thread>
 
 namespace idq {
 namespace {
@@ -104,15 +102,6 @@ std::unique_ptr<TByteSource> OpenStandardInput() {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   if (input == INVALID_HANDLE_VALUE || input == nullptr) return std::make_unique<TNoInput>();
   return std::make_unique<TFileSource>(input, false);
-}
-
-unsigned AvailableCores() {
-  DWORD_PTR process = 0;
-  DWORD_PTR system = 0;
-  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
-    return static_cast<unsigned>(std::popcount(static_cast<unsigned long long>(process)));
-  }
-  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace idq
