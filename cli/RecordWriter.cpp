@@ -1,6 +1,7 @@
 #include "RecordWriter.h"
 
 #include <platform/CodePage.h>
+#include <platform/GbkToUtf8Table.h>
 
 #include <algorithm>
 #include <array>
@@ -56,9 +57,6 @@ std::string_view ResultTextOf(const TOutputField& field, const TQueryResult& res
   return {};
 }
 
-// A set of bytes, to look a byte up in.
-using TByteSet = std::array<bool, 256>;
-
 constexpr TByteSet ByteSet(std::string_view members, bool withControls) {
   TByteSet set{};
   for (char c : members) set[static_cast<unsigned char>(c)] = true;
@@ -71,7 +69,6 @@ constexpr TByteSet ByteSet(std::string_view members, bool withControls) {
 constexpr TByteSet kTsvEscaped = ByteSet("\\\t\r\n", false);
 constexpr TByteSet kCsvQuoted = ByteSet(",\"\t\r\n", false);
 constexpr TByteSet kJsonEscaped = ByteSet("\"\\", true);
-constexpr TByteSet kNoBytes{};
 
 const TByteSet& EscapedBy(TOutputFormat format) {
   switch (format) {
@@ -88,72 +85,6 @@ const TByteSet& EscapedBy(TOutputFormat format) {
 bool HoldsAny(std::string_view text, const TByteSet& bytes) {
   return std::any_of(text.begin(), text.end(),
                      [&](char c) { return bytes[static_cast<unsigned char>(c)]; });
-}
-
-// The UTF-8 of every GBK double-byte character, asked of the code-page layer once per process:
-// converting a text character by character through it is far cheaper than a conversion call
-// per field. Code page 936 is stateless, so this gives what converting the whole text gives; a
-// text with any other byte above 0x7F (a lone or invalid byte, an unassigned pair) is converted
-// whole by the code-page layer instead.
-class TGbkToUtf8Table {
- public:
-  TGbkToUtf8Table() {
-    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
-      for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-        if (trail == 0x7F) continue;
-        const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-        std::string utf8 = GbkToUtf8(std::string_view(pair, 2));
-        if (utf8.size() < 2 || utf8.size() > 3 || utf8 == "\xEF\xBF\xBD") continue;
-        TEntry& entry = entries_[Index(pair[0], pair[1])];
-        entry.size = static_cast<unsigned char>(utf8.size());
-        std::copy(utf8.begin(), utf8.end(), entry.bytes.begin());
-      }
-    }
-  }
-
-  // Writes the UTF-8 of `gbk` from `at` on, which has room for 3 bytes per pair and 1 per other
-  // byte; the end of what it wrote, or null for a text the table cannot hold or that holds a
-  // byte of `refused` of its own.
-  char* TryWrite(char* at, std::string_view gbk, const TByteSet& refused) const {
-    for (std::size_t i = 0; i < gbk.size(); ++i) {
-      if (static_cast<unsigned char>(gbk[i]) < 0x80) {
-        if (refused[static_cast<unsigned char>(gbk[i])]) return nullptr;
-        *at++ = gbk[i];
-        continue;
-      }
-      if (i + 1 == gbk.size() || !IsGbkLeadByte(static_cast<unsigned char>(gbk[i])) ||
-          !IsGbkTrailByte(static_cast<unsigned char>(gbk[i + 1]))) {
-        return nullptr;
-      }
-      const TEntry& entry = entries_[Index(gbk[i], gbk[i + 1])];
-      if (entry.size == 0) return nullptr;
-      // All three bytes, whatever the size: a fixed copy, and the room is there.
-      at[0] = entry.bytes[0];
-      at[1] = entry.bytes[1];
-      at[2] = entry.bytes[2];
-      at += entry.size;
-      ++i;
-    }
-    return at;
-  }
-
- private:
-  struct TEntry {
-    std::array<char, 3> bytes{};
-    unsigned char size = 0;  // 0: convert the whole text instead
-  };
-
-  static std::size_t Index(char lead, char trail) {
-    return (static_cast<unsigned char>(lead) - 0x81u) * 0xBFu +
-           (static_cast<unsigned char>(trail) - 0x40u);
-  }
-
-  std::array<TEntry, 0x7E * 0xBF> entries_{};
-};
-
-const TGbkToUtf8Table& GbkTable() {
-  static const TGbkToUtf8Table table;
-  return table;
 }
 
 char* Write(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
@@ -325,7 +256,7 @@ class TRecordLine {
         encoding_(encoding),
         forSpreadsheet_(forSpreadsheet),
         toUtf8_(format == TOutputFormat::Json || encoding == TEncoding::Utf8),
-        gbkTable_(toUtf8_ ? &GbkTable() : nullptr),
+        gbkTable_(toUtf8_ ? &TGbkToUtf8Table::Get() : nullptr),
         converted_(converted) {}
 
   TLineOutput& Line() { return line_; }
@@ -333,12 +264,8 @@ class TRecordLine {
   // A GBK text in the output encoding: itself, or its UTF-8 kept until the next call.
   std::string_view InOutputEncoding(std::string_view gbk) {
     if (!toUtf8_ || IsAscii(gbk)) return gbk;
-    converted_.resize(gbk.size() / 2 * 3 + gbk.size() % 2);
-    if (const char* end = gbkTable_->TryWrite(converted_.data(), gbk, kNoBytes)) {
-      converted_.resize(static_cast<std::size_t>(end - converted_.data()));
-    } else {
-      converted_ = GbkToUtf8(gbk);
-    }
+    converted_.clear();
+    AppendGbkAsUtf8(gbk, converted_);
     return converted_;
   }
 
@@ -368,7 +295,7 @@ class TRecordLine {
   void AppendResultText(std::string_view gbk, bool numberColumn) {
     if (toUtf8_ && !forSpreadsheet_) {
       const bool json = format_ == TOutputFormat::Json;
-      char* at = line_.Room(gbk.size() / 2 * 3 + gbk.size() % 2 + 2);
+      char* at = line_.Room(MaxTableUtf8Size(gbk.size()) + 2);
       if (json) *at++ = '"';
       if (char* end = gbkTable_->TryWrite(at, gbk, EscapedBy(format_))) {
         if (json) *end++ = '"';

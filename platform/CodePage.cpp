@@ -75,10 +75,9 @@ std::u16string GbkToUtf16(std::string_view gbk) {
   out.reserve(gbk.size());  // a GBK byte never gives more than one unit
   std::size_t runStart = 0;
   for (std::size_t i = 0; i < gbk.size();) {
-    if (!IsGbkLeadByte(static_cast<unsigned char>(gbk[i]))) {
-      ++i;
-    } else if (i + 1 < gbk.size() && IsGbkTrailByte(static_cast<unsigned char>(gbk[i + 1]))) {
-      i += 2;
+    const std::size_t length = GbkCharacterLength(gbk, i);
+    if (length == 2 || !IsGbkLeadByte(static_cast<unsigned char>(gbk[i]))) {
+      i += length;
     } else {
       // The byte after a lone lead byte starts a character of its own.
       backend::AppendGbkAsUtf16(gbk.substr(runStart, i - runStart), out);

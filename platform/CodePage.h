@@ -6,6 +6,7 @@
 // maximal ill-formed subsequence; a character GBK cannot hold, one outside the BMP included,
 // becomes one "?".
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,14 @@ namespace idq {
 constexpr bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 constexpr bool IsGbkTrailByte(unsigned char byte) {
   return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
+}
+// The bytes of the character that starts at `text[at]`: 2 for a lead byte followed by a trail
+// byte, else 1 (a lead byte without a trail byte is a byte of its own).
+constexpr std::size_t GbkCharacterLength(std::string_view text, std::size_t at) {
+  return IsGbkLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() &&
+                 IsGbkTrailByte(static_cast<unsigned char>(text[at + 1]))
+             ? 2
+             : 1;
 }
 // The byte order mark some programs write at the start of UTF-8 text.
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
