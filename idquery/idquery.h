@@ -1,0 +1,166 @@
+/*
+ * idquery: the query of a mainland-China resident identity number, as a C library.
+ *
+ * One number in, every result of its query out: whether its check character is right
+ * (ISO 7064 MOD 11-2, as GB 11643-1999 uses it), the birth date and sex it gives, and the place of
+ * household registration from the built-in table of division codes (GB/T 2260). A number of
+ * exactly 15 bytes (in the window's encoding, GBK) is first upgraded to 18 characters. No input is
+ * rejected: any text gives a full result, as the idquery window and idquery-cli answer it.
+ *
+ * Texts.  A number comes in as UTF-8 text or as GBK (code page 936) bytes, and results go out in
+ * UTF-8 or GBK, as each call asks. UTF-8 input is converted to GBK as the window converts typed
+ * text: a character GBK cannot hold, and each ill-formed UTF-8 sequence, becomes "?" for the
+ * query. In UTF-8 results, bytes that do not decode as GBK (a birth-date cut can split a
+ * character) become U+FFFD, and so does ill-formed UTF-8 of the input; in GBK results every byte
+ * is kept as the query made it. A text is given as a pointer and a size in bytes and may hold NUL
+ * bytes; IDQUERY_NUL_TERMINATED as the size reads up to the first NUL instead.
+ *
+ * Ownership.  A result (idquery_result) or a batch (idquery_batch) is made by its _new function
+ * and freed by its _free function; the caller owns it. The texts a result gives belong to it and
+ * stay valid until the next query into it, or until it is freed. Reusing one result for many
+ * queries spares an allocation per query.
+ *
+ * Threads.  The built-in table is read-only: any number of threads may query at once, each into
+ * its own result or batch. One result or batch must not be used by two threads at once.
+ *
+ * Errors.  Every function that can fail returns an idquery_status; misuse (a null pointer, an
+ * encoding or field out of range, a buffer too small) is a status, never a crash. Encodings and
+ * fields are passed as int, so that any value a caller passes is defined to be checked. Nothing
+ * throws across this interface and nothing is printed.
+ *
+ * Version.  IDQUERY_VERSION_* give the version of this header, idquery_version() that of the
+ * library loaded. The major version is the soname's (libidquery.so.1): it changes only when a
+ * function, type or value of this header changes in a way that breaks a program built against an
+ * earlier header; functions and values are only added within it.
+ */
+#ifndef IDQUERY_IDQUERY_H
+#define IDQUERY_IDQUERY_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#define IDQUERY_VERSION_MAJOR 1
+#define IDQUERY_VERSION_MINOR 0
+#define IDQUERY_VERSION_PATCH 0
+#define IDQUERY_VERSION_NUMBER \
+  (IDQUERY_VERSION_MAJOR * 10000 + IDQUERY_VERSION_MINOR * 100 + IDQUERY_VERSION_PATCH)
+
+#if defined(_WIN32)
+#if defined(IDQUERY_BUILDING_LIBRARY)
+#define IDQUERY_API __declspec(dllexport)
+#else
+#define IDQUERY_API __declspec(dllimport)
+#endif
+#else
+#define IDQUERY_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The version of the library loaded, as IDQUERY_VERSION_NUMBER counts it: 10000 for 1.0.0. */
+IDQUERY_API unsigned idquery_version(void);
+
+typedef enum idquery_status {
+  IDQUERY_OK = 0,
+  IDQUERY_ERROR_NULL_POINTER = 1,     /* a pointer that must not be null was null */
+  IDQUERY_ERROR_INVALID_ARGUMENT = 2, /* an encoding, a field or an index out of range */
+  IDQUERY_ERROR_BUFFER_TOO_SMALL = 3, /* the caller's buffer cannot hold the text and its NUL */
+  IDQUERY_ERROR_OUT_OF_MEMORY = 4
+} idquery_status;
+
+/* A short English description of a status, such as "buffer too small"; never null. */
+IDQUERY_API const char* idquery_status_text(int status);
+
+typedef enum idquery_encoding {
+  IDQUERY_UTF8 = 0,
+  IDQUERY_GBK = 1 /* code page 936, as the window holds its texts */
+} idquery_encoding;
+
+/* The texts of a result, named as idquery-cli's JSON names them. */
+typedef enum idquery_field {
+  IDQUERY_FIELD_INPUT = 0,           /* the input as given, in the result encoding */
+  IDQUERY_FIELD_UPGRADE_NOTICE = 1,  /* 升为18位为: after an upgrade, else empty */
+  IDQUERY_FIELD_UPGRADED_NUMBER = 2, /* the 18-character number after an upgrade, else empty */
+  IDQUERY_FIELD_CHECK_TEXT = 3,      /* 成功 or 失败 */
+  IDQUERY_FIELD_BIRTH_DATE = 4,      /* as cut from the number: 1990年01月01日 */
+  IDQUERY_FIELD_SEX = 5,             /* 男 or 女 */
+  IDQUERY_FIELD_PROVINCE = 6,        /* 北京市; empty when the table has no row for it */
+  IDQUERY_FIELD_LOCALITY = 7         /* (市辖区)东城区; empty or partial likewise */
+} idquery_field;
+#define IDQUERY_FIELD_COUNT 8
+
+/* Pass as a text's size to read the text up to its first NUL byte. */
+#define IDQUERY_NUL_TERMINATED ((size_t)-1)
+
+/* The result of one query. */
+typedef struct idquery_result idquery_result;
+
+/* A new, empty result (as if the empty text had been queried), or null when out of memory. */
+IDQUERY_API idquery_result* idquery_result_new(void);
+/* Frees a result and its texts; null is ignored. */
+IDQUERY_API void idquery_result_free(idquery_result* result);
+
+/*
+ * Queries the `size` bytes at `number`, in `input` encoding, into `result`, whose texts are then
+ * in `output` encoding. `number` may be null only when `size` is 0. A null pointer or an
+ * argument out of range leaves `result` as it was; running out of memory leaves its texts empty.
+ */
+IDQUERY_API idquery_status idquery_query(idquery_result* result, const char* number, size_t size,
+                                         int input, int output);
+
+/*
+ * The text of `field`: a NUL-terminated text owned by the result, and its size in bytes without
+ * the NUL in *size when `size` is not null (the text may hold NUL bytes of the input). Null, with
+ * *size set to 0, for a null result or a field out of range.
+ */
+IDQUERY_API const char* idquery_result_text(const idquery_result* result, int field, size_t* size);
+
+/*
+ * Copies the text of `field` and a NUL into `buffer`, which holds `capacity` bytes; *size gets
+ * the text's size without the NUL when `size` is not null, also when the buffer is too small, so
+ * a call with a null buffer and capacity 0 asks for the size.
+ */
+IDQUERY_API idquery_status idquery_result_copy_text(const idquery_result* result, int field,
+                                                    char* buffer, size_t capacity, size_t* size);
+
+/* 1 when the number's check character is right, 0 when not or for a null result. */
+IDQUERY_API int idquery_result_check_passed(const idquery_result* result);
+
+/*
+ * The colour the window shows the check text in, red in the low byte, then green, then blue:
+ * 0x008000 (green) when the check passed, 0x0000FF (red) when not or for a null result. The
+ * other texts are always blue, 0xFF0000.
+ */
+IDQUERY_API uint32_t idquery_result_check_color(const idquery_result* result);
+
+/* The results of many queries, in the order of their numbers. */
+typedef struct idquery_batch idquery_batch;
+
+/* A new, empty batch, or null when out of memory. */
+IDQUERY_API idquery_batch* idquery_batch_new(void);
+/* Frees a batch and its results; null is ignored. */
+IDQUERY_API void idquery_batch_free(idquery_batch* batch);
+
+/*
+ * Queries `count` numbers into `batch`, in place of what it held: number i is the sizes[i] bytes
+ * at numbers[i] (`sizes` null: every number NUL-terminated). `threads` threads answer them, 0
+ * meaning one for each core the process may run on; fewer run when there are few numbers, or
+ * when the system cannot start more. On an error the batch is left empty.
+ */
+IDQUERY_API idquery_status idquery_batch_query(idquery_batch* batch, const char* const* numbers,
+                                               const size_t* sizes, size_t count, int input,
+                                               int output, unsigned threads);
+
+/* The number of results in the batch; 0 for null. */
+IDQUERY_API size_t idquery_batch_count(const idquery_batch* batch);
+
+/* Result `index` of the batch, owned by it and valid until its next query; null past the end. */
+IDQUERY_API const idquery_result* idquery_batch_result(const idquery_batch* batch, size_t index);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* IDQUERY_IDQUERY_H */

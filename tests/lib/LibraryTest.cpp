@@ -1,0 +1,278 @@
+#include <core/Query.h>
+#include <data/BuiltInTable.h>
+#include <gtest/gtest.h>
+#include <idquery/idquery.h>
+#include <platform/CodePage.h>
+
+#include <idquery/idquery.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "GbkLiteral.h"
+#include "QueryCases.h"
+
+namespace {
+
+using idq::test::Gbk;
+
+struct TResultDeleter {
+  void operator()(idquery_result* result) const { idquery_result_free(result); }
+};
+using TResult = std::unique_ptr<idquery_result, TResultDeleter>;
+struct TBatchDeleter {
+  void operator()(idquery_batch* batch) const { idquery_batch_free(batch); }
+};
+using TBatch = std::unique_ptr<idquery_batch, TBatchDeleter>;
+
+std::string_view TextOf(const idquery_result* result, int field) {
+  std::size_t size = 0;
+  const char* text = idquery_result_text(result, field, &size);
+  return text == nullptr ? std::string_view() : std::string_view(text, size);
+}
+
+// What the library must give for a GBK number: the core's query, each text in `output`.
+void ExpectQueryOf(const idquery_result* result, std::string_view gbkNumber,
+                   std::string_view expectedInput, idquery_encoding output) {
+  const idq::TQueryResult core = idq::QueryIdNumber(gbkNumber, idq::BuiltInDivisionTable());
+  const auto inOutput = [&](std::string_view gbk) {
+    return output == IDQUERY_GBK ? std::string(gbk) : idq::GbkToUtf8(gbk);
+  };
+  EXPECT_EQ(TextOf(result, IDQUERY_FIELD_INPUT), expectedInput);
+  EXPECT_EQ(TextOf(result, IDQUERY_FIELD_UPGRADE_NOTICE), inOutput(core.UpgradeNotice));
+  EXPECT_EQ(TextOf(result, IDQUERY_FIELD_UPGRADED_NUMBER), inOutput(core.UpgradedNumber));
+  EXPECT_EQ(TextOf(result, IDQUERY_FIELD_CHECK_TEXT), inOutput(core.CheckText));
+  EXPECT_EQ(TextOf(result, IDQUERY_FIELD_BIRTH_DATE), inOutput(core.BirthDateText));
+  EXPECT_EQ(TextOf(result, IDQUERY_FIELD_SEX), inOutput(core.SexText));
+  EXPECT_EQ(TextOf(result, IDQUERY_FIELD_PROVINCE), inOutput(core.ProvinceText));
+  EXPECT_EQ(TextOf(result, IDQUERY_FIELD_LOCALITY), inOutput(core.LocalityText));
+  EXPECT_EQ(idquery_result_check_passed(result), core.CheckPassed ? 1 : 0);
+  EXPECT_EQ(idquery_result_check_color(result), core.CheckColor);
+}
+
+std::vector<std::string> SampleNumbers() {
+  std::vector<std::string> numbers = {"110101991301001", "341302199001010011", "500227199001010011",
+                                      "900000199001010012",
+                                      std::string("1101011990\0"
+                                                  "0101001",
+                                                  18)};
+  for (const idq::test::TQueryCase& c : idq::test::kQueryCases) numbers.emplace_back(c.input);
+  return numbers;
+}
+
+TEST(Library, GivesTheQueryOfTheWindowInEitherEncoding) {
+  TResult result(idquery_result_new());
+  ASSERT_NE(result, nullptr);
+  for (const std::string& utf8 : SampleNumbers()) {
+    SCOPED_TRACE(utf8);
+    const std::string gbk = Gbk(utf8);
+    struct {
+      std::string_view number;
+      idquery_encoding input, output;
+      std::string_view expectedInput;
+    } calls[] = {{utf8, IDQUERY_UTF8, IDQUERY_UTF8, utf8},
+                 {utf8, IDQUERY_UTF8, IDQUERY_GBK, gbk},
+                 {gbk, IDQUERY_GBK, IDQUERY_GBK, gbk},
+                 {gbk, IDQUERY_GBK, IDQUERY_UTF8, utf8}};
+    for (const auto& call : calls) {
+      ASSERT_EQ(idquery_query(result.get(), call.number.data(), call.number.size(), call.input,
+                              call.output),
+                IDQUERY_OK);
+      ExpectQueryOf(result.get(), gbk, call.expectedInput, call.output);
+    }
+  }
+}
+
+TEST(Library, AnswersAsTheCommandLineToolDoes) {
+  // The README's examples, as idquery-cli writes them in UTF-8.
+  TResult result(idquery_result_new());
+  ASSERT_EQ(idquery_query(result.get(), "110101991301001", IDQUERY_NUL_TERMINATED, IDQUERY_UTF8,
+                          IDQUERY_UTF8),
+            IDQUERY_OK);
+  EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_UPGRADE_NOTICE), "升为18位为:");
+  EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_UPGRADED_NUMBER), "110101199913010018");
+  EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_CHECK_TEXT), "成功");
+  EXPECT_EQ(idquery_result_check_color(result.get()), 0x008000u);
+  EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_BIRTH_DATE), "1999年13月01日");
+  EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_SEX), "男");
+  EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_PROVINCE), "北京市");
+  EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_LOCALITY), "(市辖区)东城区");
+
+  ASSERT_EQ(idquery_query(result.get(), "500227199001010011", 18, IDQUERY_UTF8, IDQUERY_UTF8),
+            IDQUERY_OK);
+  EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_UPGRADE_NOTICE), "");
+  EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_CHECK_TEXT), "失败");
+  EXPECT_EQ(idquery_result_check_color(result.get()), 0x0000FFu);
+  EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_LOCALITY), "(县)璧山县");
+}
+
+TEST(Library, ReplacesWhatIsNotTextOfItsEncoding) {
+  TResult result(idquery_result_new());
+  // Ill-formed UTF-8 is "?" for the query and U+FFFD in UTF-8 results, one per maximal
+  // ill-formed subsequence.
+  const std::string_view badUtf8 =
+      "11010\xE4\xB8"
+      "1990\xFF"
+      "0101001";
+  ASSERT_EQ(idquery_query(result.get(), badUtf8.data(), badUtf8.size(), IDQUERY_UTF8, IDQUERY_UTF8),
+            IDQUERY_OK);
+  ExpectQueryOf(result.get(), "11010?1990?0101001", "11010\uFFFD1990\uFFFD0101001", IDQUERY_UTF8);
+  // A GBK lead byte without its trail byte stays for the query and in GBK results.
+  const std::string_view badGbk =
+      "11010\xB1"
+      "19900101001";
+  for (idquery_encoding output : {IDQUERY_UTF8, IDQUERY_GBK}) {
+    ASSERT_EQ(idquery_query(result.get(), badGbk.data(), badGbk.size(), IDQUERY_GBK, output),
+              IDQUERY_OK);
+    ExpectQueryOf(result.get(), badGbk, output == IDQUERY_GBK ? badGbk : "11010\uFFFD19900101001",
+                  output);
+  }
+}
+
+TEST(Library, ReportsMisuseAsAStatus) {
+  TResult result(idquery_result_new());
+  const char* number = "110101991301001";
+  EXPECT_EQ(idquery_query(nullptr, number, 15, IDQUERY_UTF8, IDQUERY_UTF8),
+            IDQUERY_ERROR_NULL_POINTER);
+  EXPECT_EQ(idquery_query(result.get(), nullptr, 15, IDQUERY_UTF8, IDQUERY_UTF8),
+            IDQUERY_ERROR_NULL_POINTER);
+  EXPECT_EQ(idquery_query(result.get(), number, 15, 2, IDQUERY_UTF8),
+            IDQUERY_ERROR_INVALID_ARGUMENT);
+  EXPECT_EQ(idquery_query(result.get(), number, 15, IDQUERY_UTF8, -1),
+            IDQUERY_ERROR_INVALID_ARGUMENT);
+  // A call that failed left the result of the empty text, made by idquery_result_new.
+  EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_BIRTH_DATE), "年月日");
+  EXPECT_EQ(idquery_query(result.get(), nullptr, 0, IDQUERY_UTF8, IDQUERY_UTF8), IDQUERY_OK);
+
+  std::size_t size = 99;
+  EXPECT_EQ(idquery_result_text(nullptr, IDQUERY_FIELD_SEX, &size), nullptr);
+  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(idquery_result_text(result.get(), IDQUERY_FIELD_COUNT, nullptr), nullptr);
+  EXPECT_EQ(idquery_result_check_passed(nullptr), 0);
+  EXPECT_EQ(idquery_result_check_color(nullptr), 0x0000FFu);
+  EXPECT_EQ(idquery_batch_count(nullptr), 0u);
+  EXPECT_EQ(idquery_batch_result(nullptr, 0), nullptr);
+  idquery_result_free(nullptr);
+  idquery_batch_free(nullptr);
+
+  for (int status = IDQUERY_OK; status <= IDQUERY_ERROR_OUT_OF_MEMORY; ++status) {
+    EXPECT_STRNE(idquery_status_text(status), idquery_status_text(-1)) << status;
+  }
+}
+
+TEST(Library, CopiesATextIntoABufferThatHoldsIt) {
+  TResult result(idquery_result_new());
+  ASSERT_EQ(idquery_query(result.get(), "110101199001010011", 18, IDQUERY_UTF8, IDQUERY_UTF8),
+            IDQUERY_OK);
+  const std::string_view province = "北京市";  // 9 bytes in UTF-8
+  std::size_t size = 0;
+  EXPECT_EQ(idquery_result_copy_text(result.get(), IDQUERY_FIELD_PROVINCE, nullptr, 0, &size),
+            IDQUERY_ERROR_BUFFER_TOO_SMALL);
+  EXPECT_EQ(size, province.size());
+  char buffer[10] = "unchanged";
+  EXPECT_EQ(idquery_result_copy_text(result.get(), IDQUERY_FIELD_PROVINCE, buffer, 9, &size),
+            IDQUERY_ERROR_BUFFER_TOO_SMALL);
+  EXPECT_STREQ(buffer, "unchanged");
+  EXPECT_EQ(idquery_result_copy_text(result.get(), IDQUERY_FIELD_PROVINCE, buffer, 10, &size),
+            IDQUERY_OK);
+  EXPECT_EQ(std::string_view(buffer), province);
+  EXPECT_EQ(idquery_result_copy_text(result.get(), IDQUERY_FIELD_PROVINCE, nullptr, 10, &size),
+            IDQUERY_ERROR_NULL_POINTER);
+  EXPECT_EQ(idquery_result_copy_text(nullptr, IDQUERY_FIELD_PROVINCE, buffer, 10, nullptr),
+            IDQUERY_ERROR_NULL_POINTER);
+  EXPECT_EQ(idquery_result_copy_text(result.get(), -1, buffer, 10, &size),
+            IDQUERY_ERROR_INVALID_ARGUMENT);
+}
+
+// Numbers of every kind, many times over, so that a batch spreads them over its threads.
+std::vector<std::string> ManyNumbers(std::size_t count) {
+  const std::vector<std::string> samples = SampleNumbers();
+  std::vector<std::string> numbers;
+  for (std::size_t i = 0; i < count; ++i) {
+    numbers.push_back(samples[i % samples.size()] + (i % 3 == 0 ? "" : std::to_string(i)));
+  }
+  return numbers;
+}
+
+TEST(LibraryBatch, KeepsTheOrderOfItsNumbersOnAnyNumberOfThreads) {
+  const std::vector<std::string> numbers = ManyNumbers(20011);
+  std::vector<const char*> texts;
+  std::vector<std::size_t> sizes;
+  for (const std::string& number : numbers) {
+    texts.push_back(number.data());
+    sizes.push_back(number.size());
+  }
+  TBatch batch(idquery_batch_new());
+  TResult single(idquery_result_new());
+  for (unsigned threads : {1u, 3u, 0u, 64u}) {
+    SCOPED_TRACE(threads);
+    ASSERT_EQ(idquery_batch_query(batch.get(), texts.data(), sizes.data(), texts.size(),
+                                  IDQUERY_UTF8, IDQUERY_UTF8, threads),
+              IDQUERY_OK);
+    ASSERT_EQ(idquery_batch_count(batch.get()), numbers.size());
+    EXPECT_EQ(idquery_batch_result(batch.get(), numbers.size()), nullptr);
+    for (std::size_t i = 0; i < numbers.size(); i += 97) {
+      ASSERT_EQ(idquery_query(single.get(), texts[i], sizes[i], IDQUERY_UTF8, IDQUERY_UTF8),
+                IDQUERY_OK);
+      const idquery_result* answer = idquery_batch_result(batch.get(), i);
+      for (int field = 0; field < IDQUERY_FIELD_COUNT; ++field) {
+        ASSERT_EQ(TextOf(answer, field), TextOf(single.get(), field)) << i << ' ' << field;
+      }
+    }
+  }
+}
+
+TEST(LibraryBatch, RefusesANullNumberAndIsLeftEmpty) {
+  TBatch batch(idquery_batch_new());
+  const char* texts[] = {"110101991301001", nullptr, "341302199001010011"};
+  ASSERT_EQ(idquery_batch_query(batch.get(), texts, nullptr, 1, IDQUERY_UTF8, IDQUERY_GBK, 1),
+            IDQUERY_OK);
+  EXPECT_EQ(idquery_batch_count(batch.get()), 1u);
+  EXPECT_EQ(idquery_batch_query(batch.get(), texts, nullptr, 3, IDQUERY_UTF8, IDQUERY_GBK, 1),
+            IDQUERY_ERROR_NULL_POINTER);
+  EXPECT_EQ(idquery_batch_count(batch.get()), 0u);
+  // A null number of size 0 is the empty text.
+  const std::size_t sizes[] = {15, 0, 18};
+  EXPECT_EQ(idquery_batch_query(batch.get(), texts, sizes, 3, IDQUERY_UTF8, IDQUERY_GBK, 2),
+            IDQUERY_OK);
+  EXPECT_EQ(TextOf(idquery_batch_result(batch.get(), 1), IDQUERY_FIELD_BIRTH_DATE), Gbk("年月日"));
+  EXPECT_EQ(idquery_batch_query(nullptr, texts, sizes, 3, IDQUERY_UTF8, IDQUERY_GBK, 2),
+            IDQUERY_ERROR_NULL_POINTER);
+  EXPECT_EQ(idquery_batch_query(batch.get(), nullptr, nullptr, 0, IDQUERY_UTF8, IDQUERY_GBK, 0),
+            IDQUERY_OK);
+  EXPECT_EQ(idquery_batch_query(batch.get(), texts, sizes, 3, IDQUERY_UTF8, 7, 2),
+            IDQUERY_ERROR_INVALID_ARGUMENT);
+  EXPECT_EQ(idquery_batch_count(batch.get()), 0u);
+}
+
+TEST(LibraryCpp, GivesValuesAndThrowsOnMisuse) {
+  const idquery::Result result = idquery::Query("110101991301001");
+  EXPECT_EQ(result.upgraded_number, "110101199913010018");
+  EXPECT_TRUE(result.check_passed);
+  EXPECT_EQ(result.check_color, 0x008000u);
+  EXPECT_EQ(result.locality, "(市辖区)东城区");
+  const idquery::Result gbk =
+      idquery::Query(Gbk("110101991301001"), idquery::Encoding::Gbk, idquery::Encoding::Gbk);
+  EXPECT_EQ(gbk.locality, Gbk("(市辖区)东城区"));
+
+  const std::vector<std::string> numbers = ManyNumbers(5000);
+  const std::vector<idquery::Result> many = idquery::QueryMany(numbers);
+  ASSERT_EQ(many.size(), numbers.size());
+  for (std::size_t i = 0; i < numbers.size(); i += 499) {
+    const idquery::Result one = idquery::Query(numbers[i]);
+    EXPECT_EQ(many[i].input, one.input);
+    EXPECT_EQ(many[i].birth_date, one.birth_date);
+    EXPECT_EQ(many[i].province, one.province);
+  }
+  try {
+    idquery::Query("1", static_cast<idquery::Encoding>(5));
+    ADD_FAILURE() << "no exception";
+  } catch (const idquery::Error& error) {
+    EXPECT_EQ(error.status(), IDQUERY_ERROR_INVALID_ARGUMENT);
+    EXPECT_STREQ(error.what(), "invalid argument");
+  }
+  EXPECT_EQ(idquery::Version(), IDQUERY_VERSION_STRING_FOR_TEST);
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the library from BUILD into a new prefix, as a user would, then builds the C example
+# with one cc line and pkg-config and the C++ example with its own CMake project against that
+# copy, and runs both.
+set -euo pipefail
+build=$1
+source=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+for component in lib dev; do
+  cmake --install "$build" --prefix "$work/prefix" --component "$component" >/dev/null
+done
+libdir=$(dirname "$(find "$work/prefix" -name idquery.pc)")/..
+export PKG_CONFIG_PATH=$libdir/pkgconfig
+
+cc -std=c99 -Wall -Wextra -pedantic -Werror "$source/examples/c/query.c" \
+  $(pkg-config --cflags --libs idquery) -o "$work/query"
+out=$(LD_LIBRARY_PATH=$libdir "$work/query" 110101991301001 341302199001010011)
+expected=$'110101991301001\t升为18位为:110101199913010018\t成功\t1999年13月01日\t男\t北京市\t(市辖区)东城区
+341302199001010011\t\t失败\t1990年01月01日\t男\t安徽省\t(宿州市)埇桥区'
+if [[ "$out" != "$expected" ]]; then
+  printf 'C example wrote:\n%s\nexpected:\n%s\n' "$out" "$expected" >&2
+  exit 1
+fi
+
+cmake -S "$source/examples/cpp" -B "$work/cpp" -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+cmake --build "$work/cpp" >/dev/null
+out=$(printf '110101991301001\n341302199001010011\n110101199001010015\n' | "$work/cpp/query_many")
+expected=$'341302199001010011\t失败\t安徽省(宿州市)埇桥区
+1 of 3 numbers failed the check (idquery '"$(pkg-config --modversion idquery)"')'
+if [[ "$out" != "$expected" ]]; then
+  printf 'C++ example wrote:\n%s\nexpected:\n%s\n' "$out" "$expected" >&2
+  exit 1
+fi
+echo "examples built against the installed copy and ran"
