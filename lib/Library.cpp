@@ -6,6 +6,7 @@
 #include <idquery/idquery.h>
 #include <platform/CodePage.h>
 #include <platform/Cores.h>
+#include <platform/GbkToUtf8Table.h>
 
 #include <algorithm>
 #include <array>
@@ -51,7 +52,8 @@ void SetInputText(std::string& text, std::string_view number, std::string_view g
   } else if (output == IDQUERY_GBK) {
     text.assign(gbk);
   } else {
-    text = idq::GbkToUtf8(number);
+    text.clear();
+    idq::AppendGbkAsUtf8(number, text);
   }
 }
 
@@ -59,7 +61,8 @@ void SetResultText(std::string& text, std::string_view gbk, idquery_encoding out
   if (output == IDQUERY_GBK || idq::IsAscii(gbk)) {
     text.assign(gbk);
   } else {
-    text = idq::GbkToUtf8(gbk);
+    text.clear();
+    idq::AppendGbkAsUtf8(gbk, text);
   }
 }
 
