@@ -54,16 +54,21 @@ if(IDQUERY_BUILD_GUI)
 endif()
 add_custom_target(idquery_packaging ALL DEPENDS ${idquery_compressed_docs} ${idquery_icons})
 
+# Every package's copyright and changelog, and the man page of a program's.
 function(idquery_install_docs component package)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/${package}.1.gz
-          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
+  if(ARGN STREQUAL "WITH_MAN_PAGE")
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/${package}.1.gz
+            DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
+  endif()
 endfunction()
 
-idquery_install_docs(cli idquery-cli)
+idquery_install_docs(cli idquery-cli WITH_MAN_PAGE)
+idquery_install_docs(lib libidquery1)
+idquery_install_docs(dev libidquery-dev)
 if(IDQUERY_BUILD_GUI)
-  idquery_install_docs(gui idquery)
+  idquery_install_docs(gui idquery WITH_MAN_PAGE)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/idquery.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT gui)
   install(FILES ${PROJECT_SOURCE_DIR}/ui/icon/MAINICON.png
@@ -85,7 +90,7 @@ endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL cli)
+set(CPACK_COMPONENTS_ALL cli lib dev)
 if(IDQUERY_BUILD_GUI)
   list(APPEND CPACK_COMPONENTS_ALL gui)
 endif()
@@ -120,4 +125,36 @@ household registration, from a built-in table of administrative division
 codes (GB/T 2260). A 15-character number is first upgraded to 18 characters.
 .
 The batch tool for files of numbers is in the package idquery-cli.")
+# The library: libidquery1 with the shared library alone, as Debian splits libraries, and
+# libidquery-dev with what a program is built with. The symbols file says in which version each
+# function came, so programs built against it depend on no newer library than they need.
+set(CPACK_DEBIAN_LIB_PACKAGE_NAME libidquery1)
+set(CPACK_DEBIAN_LIB_PACKAGE_SECTION libs)
+# The ldconfig trigger, as Debian's own libraries have it (CPack 3.25 also writes the maintainer
+# scripts that call ldconfig, which lintian warns of).
+set(CPACK_DEBIAN_LIB_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/library/shlibs
+    ${CMAKE_CURRENT_LIST_DIR}/library/symbols ${CMAKE_CURRENT_LIST_DIR}/library/triggers)
+set(CPACK_COMPONENT_LIB_DESCRIPTION "library that checks mainland-China resident identity numbers
+libidquery answers the query of a mainland-China resident identity number for
+programs in C, C++ and any language that calls C: whether its check
+character is right (ISO 7064 MOD 11-2), the holder's birth date and sex, and
+the place of household registration, from a built-in table of administrative
+division codes (GB/T 2260). Texts in UTF-8 or GBK; a batch call answers many
+numbers on several threads.
+.
+This package holds the shared library.")
+
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME libidquery-dev)
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+set(CPACK_COMPONENT_DEV_DEPENDS lib)
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+set(CPACK_COMPONENT_DEV_DESCRIPTION "development files of the identity-number library
+libidquery answers the query of a mainland-China resident identity number for
+programs in C, C++ and any language that calls C: whether its check
+character is right (ISO 7064 MOD 11-2), the holder's birth date and sex, and
+the place of household registration, from a built-in table of administrative
+division codes (GB/T 2260).
+.
+This package holds the C and C++ headers, the CMake package
+(find_package(idquery)) and the pkg-config file.")
 include(CPack)
