@@ -4,8 +4,10 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "BatchQuery.h"
@@ -39,6 +41,29 @@ constexpr char kFooter[] =
     "      people.csv > answers.csv\n"
     "      the rows of a spreadsheet export, each with its answer after it, as CSV\n"
     "      for a spreadsheet to open\n";
+
+// A value of one of the `spellings` in any case, turned into the spelling that the first of its
+// pair names; any other value is a usage error.
+CLI::Validator OneOf(std::vector<std::pair<std::string, std::string>> spellings) {
+  return CLI::Validator(
+      [spellings](std::string& value) -> std::string {
+        std::string lower = value;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        for (const auto& [spelling, meaning] : spellings) {
+          if (lower == spelling) {
+            value = meaning;
+            return {};
+          }
+        }
+        std::string known;
+        for (const auto& [spelling, meaning] : spellings) {
+          if (spelling == meaning) known += (known.empty() ? "" : ", ") + spelling;
+        }
+        return "not one of " + known + ": " + value;
+      },
+      "");
+}
 
 // --column N or --column NAME; a name needs a header to look it up in.
 void ParseColumn(const std::string& column, TSettings& settings) {
@@ -75,12 +100,12 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
                  "encoding of the input lines and of TSV and CSV output: utf-8 or gbk "
                  "(default: utf-8)")
       ->type_name("ENCODING")
-      ->check(CLI::IsMember({"utf-8", "gbk"}, CLI::ignore_case).description(""));
+      ->transform(OneOf({{"utf-8", "utf-8"}, {"utf8", "utf-8"}, {"gbk", "gbk"}}));
   CLI::Option* formatOption =
       app.add_option("--format", format,
                      "output format: tsv, csv or json; JSON lines are always UTF-8 (default: tsv)")
           ->type_name("FORMAT")
-          ->check(CLI::IsMember({"tsv", "csv", "json"}, CLI::ignore_case).description(""));
+          ->transform(OneOf({{"tsv", "tsv"}, {"csv", "csv"}, {"json", "json"}}));
   CLI::Option* header = app.add_flag("--header", settings.header,
                                      "start TSV or CSV output with a line naming the fields");
   app.add_flag("--spreadsheet", settings.spreadsheet,
@@ -91,7 +116,7 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
                      "read lines, or records of csv or tsv whose field --column holds the "
                      "number (default: lines)")
           ->type_name("FORMAT")
-          ->check(CLI::IsMember({"lines", "csv", "tsv"}, CLI::ignore_case).description(""));
+          ->transform(OneOf({{"lines", "lines"}, {"csv", "csv"}, {"tsv", "tsv"}}));
   app.add_option("--column", column,
                  "the field of each record that holds the number: N counted from 1, or the "
                  "NAME the header gives it (default: 1)")

@@ -278,6 +278,39 @@ TEST(IdqueryCli, RejectsWrongUsage) {
   }
 }
 
+TEST(IdqueryCli, TakesOptionValuesInAnyCaseAndActsOnThem) {
+  // Each spelling must give what the canonical one gives, on input that tells them apart.
+  const struct {
+    std::vector<std::string> spelled, canonical;
+  } cases[] = {
+      {{"--encoding", "GBK"}, {"--encoding", "gbk"}},
+      {{"--encoding=Utf8"}, {"--encoding", "utf-8"}},
+      {{"--encoding", "UTF-8", "--format", "CSV"}, {"--format", "csv"}},
+      {{"--format", "JSON", "--encoding", "gbk"}, {"--format", "json", "--encoding", "gbk"}},
+      {{"--format=Tsv", "--header"}, {"--header"}},
+      {{"--input-format", "CSV", "--input-header", "--column", "id"},
+       {"--input-format", "csv", "--input-header", "--column", "id"}},
+      {{"--input-format", "Tsv", "--column", "2"}, {"--input-format", "tsv", "--column", "2"}},
+      {{"--input-format", "LINES"}, {}},
+  };
+  const std::string input = "id,x\tname\n110101991301001\t,1\n" + Gbk("输入身份证号码") + "\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spelled[0] + " " + c.spelled.back());
+    const test::TCliRun spelled = RunOnBeijing(c.spelled, input);
+    const test::TCliRun canonical = RunOnBeijing(c.canonical, input);
+    EXPECT_EQ(spelled.status, canonical.status) << spelled.err;
+    EXPECT_EQ(spelled.err, canonical.err);
+    EXPECT_EQ(spelled.out, canonical.out);
+  }
+  // Spellings that are no value of the option stay usage errors.
+  for (const char* wrong : {"--encoding=utf_8", "--encoding=gb2312", "--format=tsvx"}) {
+    SCOPED_TRACE(wrong);
+    const test::TCliRun run = RunOnBeijing({wrong}, input);
+    EXPECT_EQ(run.status, kExitFailure);
+    EXPECT_NE(run.err.find("not one of"), std::string::npos) << run.err;
+  }
+}
+
 TEST(IdqueryCli, PrintsHelpAndVersion) {
   test::TCliRun help = RunOnBeijing({"--help"}, "");
   EXPECT_EQ(help.status, kExitClean);
