@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -70,6 +71,8 @@ int RunCli(std::span<const std::string> args, TByteSource& standardInput, std::o
     pipeline.Flush();
     if (failed) return kExitFailure;
     return pipeline.HadInputProblem() ? kExitInputProblem : kExitClean;
+  } catch (const std::bad_alloc&) {
+    err << "idquery-cli: out of memory\n";
   } catch (const std::exception& error) {
     err << "idquery-cli: " << error.what() << '\n';
   }

@@ -1,5 +1,6 @@
 #include "Pipeline.h"
 
+#include <exception>
 #include <ostream>
 #include <string>
 
@@ -25,15 +26,41 @@ std::string Wording(TInputProblem problem, std::size_t column) {
 TPipeline::TPipeline(const TSettings& settings, const TDivisionTable& table, std::ostream& out,
                      std::ostream& err)
     : settings_(settings), table_(table), out_(out), err_(err) {
-  if (settings.jobs > 1) {
-    for (unsigned i = 0; i < settings.jobs; ++i) workers_.emplace_back([this] { Work(); });
-  } else {
+  if (settings.jobs > 1) StartWorkers(settings.jobs);
+  if (workers_.empty()) {
     localAnswerer_ = std::make_unique<TChunkAnswerer>(settings.encoding, settings.format,
                                                       settings.spreadsheet, table);
   }
 }
 
-TPipeline::~TPipeline() {
+void TPipeline::StartWorkers(unsigned count) {
+  std::string failure;
+  try {
+    workers_.reserve(count);
+    for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); });
+    return;
+  } catch (const std::exception& error) {
+    failure = error.what();
+  }
+  // A memory or process limit gives fewer threads than asked. At a memory limit the stacks of
+  // those that started leave too little for the lines, so half as many are started anew; the
+  // lines are answered all the same, at worst on the main thread.
+  const std::size_t started = workers_.size();
+  StopWorkers();
+  try {
+    for (std::size_t i = 0; i < started / 2; ++i) workers_.emplace_back([this] { Work(); });
+  } catch (const std::exception&) {
+    StopWorkers();
+  }
+  err_ << "idquery-cli: " << started << " of " << count << " threads started (" << failure
+       << "); answering on "
+       << (workers_.empty()       ? std::string("the main thread")
+           : workers_.size() == 1 ? std::string("1 thread")
+                                  : std::to_string(workers_.size()) + " threads")
+       << '\n';
+}
+
+void TPipeline::StopWorkers() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -41,7 +68,11 @@ TPipeline::~TPipeline() {
   }
   workReady_.notify_all();
   for (std::thread& worker : workers_) worker.join();
+  workers_.clear();
+  stopping_ = false;
 }
+
+TPipeline::~TPipeline() { StopWorkers(); }
 
 std::unique_ptr<TChunk> TPipeline::NewChunk() {
   std::unique_ptr<TChunk> chunk;

@@ -39,6 +39,10 @@ class TPipeline {
   void Flush();
 
  private:
+  // Starts up to `count` workers; fewer, with a message, when the system gives no more threads.
+  void StartWorkers(unsigned count);
+  // Lets every worker go once it is done with its chunk; the chunks not yet taken stay undone.
+  void StopWorkers();
   void Work();
   void WriteOldest();
   void Write(std::unique_ptr<TChunk> chunk);
