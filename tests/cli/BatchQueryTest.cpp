@@ -2,13 +2,13 @@
 #include <core/Query.h>
 #include <gtest/gtest.h>
 #include <platform/CodePage.h>
+#include <platform/Cores.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <thread>
 
 #include "CliFixture.h"
 #include "CliRun.h"
@@ -316,8 +316,8 @@ TEST(IdqueryCli, PrintsHelpAndVersion) {
   EXPECT_EQ(help.status, kExitClean);
   EXPECT_TRUE(help.out.starts_with("Usage: idquery-cli [OPTION]... [FILE]...\n"));
   for (const std::string& line : Lines(help.out)) EXPECT_LE(line.size(), 80u) << line;
-  // The default number of jobs is this machine's, so it is said in words.
-  const std::string cores = std::to_string(std::thread::hardware_concurrency());
+  // The default number of jobs is the cores this run may use, so it is said in words.
+  const std::string cores = std::to_string(AvailableCores());
   EXPECT_EQ(help.out.find("default: " + cores), std::string::npos);
   EXPECT_EQ(help.out.find(std::string("=").append(cores)), std::string::npos);
   test::TCliRun version = RunOnBeijing({"--version"}, "");
