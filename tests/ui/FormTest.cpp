@@ -182,13 +182,17 @@ class FormTest : public QObject {
   }
 
   void tabOrderRunsEditButtonGroupBoxMemo() {
+    // Once round the focus chain, a ring through every widget of the window: a control missing
+    // from it fails the comparison instead of walking for ever.
+    const QStringList controls{"Edit1", "Button1", "GroupBox1", "Memo1"};
     QStringList chain;
-    for (QWidget* w = Edit1(); chain.size() < 4; w = w->nextInFocusChain()) {
-      if (QStringList{"Edit1", "Button1", "GroupBox1", "Memo1"}.contains(w->objectName())) {
-        chain << w->objectName();
-      }
+    QWidget* w = Edit1();
+    for (qsizetype steps = Window()->findChildren<QWidget*>().size(); steps >= 0; --steps) {
+      if (controls.contains(w->objectName())) chain << w->objectName();
+      w = w->nextInFocusChain();
+      if (w == Edit1()) break;
     }
-    QCOMPARE(chain, (QStringList{"Edit1", "Button1", "GroupBox1", "Memo1"}));
+    QCOMPARE(chain, controls);
     // The disabled memo is skipped: Tab goes back from the button to the edit box.
     Edit1()->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(Edit1(), Qt::Key_Tab);
