@@ -77,6 +77,7 @@ class FormTest : public QObject {
   // whether a box showed or not.
   struct TBoxWatch {
     QString text;
+    Qt::TextFormat format = Qt::AutoText;
     QTimer timer;
   };
   std::unique_ptr<TBoxWatch> CloseNextMessageBox() {
@@ -85,6 +86,7 @@ class FormTest : public QObject {
     connect(&watch->timer, &QTimer::timeout, &watch->timer, [watched] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         watched->text = box->text();
+        watched->format = box->textFormat();
         box->button(QMessageBox::Ok)->click();
         watched->timer.stop();
       }
@@ -138,6 +140,8 @@ class FormTest : public QObject {
     QVERIFY(control->isEnabled() == (control->objectName() != "Memo1"));
     if (auto* label = qobject_cast<QLabel*>(control)) {
       QCOMPARE(label->text(), text);
+      // A result text that looks like markup is shown as it is.
+      QCOMPARE(label->textFormat(), Qt::PlainText);
       QCOMPARE(label->palette().color(QPalette::WindowText),
                QApplication::palette().color(QPalette::WindowText));
       const QFontMetrics metrics(label->font());
@@ -371,6 +375,7 @@ class FormTest : public QObject {
     const auto boxWatch = CloseNextMessageBox();
     QTest::mouseClick(Button1(), Qt::LeftButton);
     QCOMPARE(boxWatch->text, shown);
+    if (throwsException) QCOMPARE(boxWatch->format, Qt::PlainText);
     QVERIFY(Window()->isVisible());
     QCOMPARE(Label("Label4")->text(), U("成功"));
   }
