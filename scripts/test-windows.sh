@@ -41,9 +41,17 @@ trap 'wineserver -k 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true' E
 wine cmd /c exit 0 >/dev/null 2>&1
 
 cmake --build build-windows -j "$jobs"
-# wine now and then fails to start a test process at all (no output, in milliseconds); such a
-# test gets one more try. A test that fails twice fails the run.
-ctest --test-dir build-windows --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2
+# wine now and then fails to start a test process at all (no output, in milliseconds): only such
+# a test gets one more try, counted here; any other failure fails the run at once.
+results=$PWD/build-windows/Testing/results.xml
+if ! ctest --test-dir build-windows --output-on-failure -j "$jobs" --timeout 300 \
+  --output-junit "$results"; then
+  retries=$(scripts/wine-start-failures.py "$results" \
+    build-windows/Testing/Temporary/LastTestsFailed.log)
+  [[ -n $retries ]] || exit 1
+  echo "windows: tests wine failed to start, tried once more: $(tr ',' '\n' <<<"$retries" | wc -l)"
+  ctest --test-dir build-windows --output-on-failure --timeout 300 -I "0,0,0,$retries"
+fi
 
 # The window on a 150 % display (144 DPI): every design value scaled, checked on the screen.
 # wine's processes read the resolution when they start, so they all start anew.
