@@ -1,6 +1,6 @@
 # Cross-builds the Windows x86-64 programs with Debian's mingw-w64 (posix threads):
 #   cmake -S . -B build-windows --toolchain cmake/mingw-w64-x86_64.cmake
-# Linked statically, so each .exe stands alone with only system DLLs beside it.
+# Linked statically, so each .exe and idquery.dll stands alone with only system DLLs beside it.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -18,3 +18,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
