@@ -1,13 +1,15 @@
 // QueryIdNumber on the built-in table over a fixed mixed workload, next to, in the same run, the
 // same query on a copy of the table without its first-row index (each search a scan of the
 // joined rows), the query over the plain row-by-row search, and the floor of a scan: memchr for
-// an absent byte over as many bytes as the query's searches would read.
+// an absent byte over as many bytes as the query's searches would read; and the library's batch
+// call on one thread over the same inputs, GBK in and out, and UTF-8 in and out.
 
 #include <benchmark/benchmark.h>
 #include <core/NumberRules.h>
 #include <core/Query.h>
 #include <core/RegionLookup.h>
 #include <data/BuiltInTable.h>
+#include <idquery/idquery.h>
 #include <platform/CodePage.h>
 
 #include <algorithm>
@@ -160,10 +162,46 @@ void BM_MemchrFloor(benchmark::State& state) {
   ReportPerQuery(state, workload.scanLengths.size());
 }
 
+// The workload through idquery_batch_query on one thread, in `encoding`, whose texts `inputs`
+// holds; the batch is reused, as a caller answering many columns would.
+void QueryBatch(benchmark::State& state, const std::vector<std::string>& inputs, int encoding) {
+  std::vector<const char*> numbers;
+  std::vector<std::size_t> sizes;
+  for (const std::string& input : inputs) {
+    numbers.push_back(input.data());
+    sizes.push_back(input.size());
+  }
+  idquery_batch* batch = idquery_batch_new();
+  for (auto _ : state) {
+    if (idquery_batch_query(batch, numbers.data(), sizes.data(), numbers.size(), encoding, encoding,
+                            1) != IDQUERY_OK) {
+      state.SkipWithError("the batch call failed");
+    }
+    benchmark::DoNotOptimize(idquery_batch_result(batch, 0));
+  }
+  idquery_batch_free(batch);
+  ReportPerQuery(state, inputs.size());
+}
+
+void BM_LibraryBatchGbk(benchmark::State& state) {
+  QueryBatch(state, Workload().inputs, IDQUERY_GBK);
+}
+
+void BM_LibraryBatchUtf8(benchmark::State& state) {
+  static const std::vector<std::string> utf8 = [] {
+    std::vector<std::string> texts;
+    for (const std::string& input : Workload().inputs) texts.push_back(GbkToUtf8(input));
+    return texts;
+  }();
+  QueryBatch(state, utf8, IDQUERY_UTF8);
+}
+
 BENCHMARK(BM_QueryIdNumber)->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(BM_QueryWithoutIndex)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_QueryRowByRow)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_MemchrFloor)->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(BM_LibraryBatchGbk)->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(BM_LibraryBatchUtf8)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
 }  // namespace
 }  // namespace idq

@@ -8,6 +8,8 @@ NAMES = {
     "BM_QueryWithoutIndex": "same, table without index (a)",
     "BM_QueryRowByRow": "same, row-by-row search (b)",
     "BM_MemchrFloor": "memchr floor over the bytes to scan (c)",
+    "BM_LibraryBatchGbk": "library batch, 1 thread, GBK in and out",
+    "BM_LibraryBatchUtf8": "library batch, 1 thread, UTF-8 in and out",
 }
 
 

@@ -19,9 +19,17 @@
 #include <thread>
 #include <vector>
 
+// Every text of a result in one buffer, each followed by a NUL, so that a batch's results lie
+// close together in memory: a batch is bound by memory more than by the query.
 struct idquery_result {
-  std::array<std::string, IDQUERY_FIELD_COUNT> texts;
+  std::string texts;  // from starts.front() to starts.back(); what follows is room
+  std::array<std::size_t, IDQUERY_FIELD_COUNT + 1> starts{};  // the last one is the end
   bool checkPassed = false;
+
+  std::string_view Text(int field) const {
+    const auto at = static_cast<std::size_t>(field);
+    return {texts.data() + starts[at], starts[at + 1] - starts[at] - 1};
+  }
 };
 
 struct idquery_batch {
@@ -39,31 +47,50 @@ std::string_view TextOf(const char* text, std::size_t size) {
   return size == IDQUERY_NUL_TERMINATED ? std::string_view(text) : std::string_view(text, size);
 }
 
-// The input as the caller gave it, in the output encoding: ill-formed UTF-8 becomes U+FFFD, one
-// for each maximal ill-formed subsequence, as the conversion to UTF-16 and back makes it.
-void SetInputText(std::string& text, std::string_view number, std::string_view gbk,
-                  bool hadInvalidUtf8, idquery_encoding input, idquery_encoding output) {
-  if (input == output) {
-    if (hadInvalidUtf8) {
-      text = idq::Utf16ToUtf8(idq::Utf8ToUtf16(number));
-    } else {
-      text.assign(number);
-    }
-  } else if (output == IDQUERY_GBK) {
-    text.assign(gbk);
-  } else {
-    text.clear();
-    idq::AppendGbkAsUtf8(number, text);
-  }
-}
+// One text of a result: bytes to copy as they are, or GBK to write as UTF-8.
+struct TPiece {
+  std::string_view bytes;
+  bool toUtf8;
+};
 
-void SetResultText(std::string& text, std::string_view gbk, idquery_encoding output) {
-  if (output == IDQUERY_GBK || idq::IsAscii(gbk)) {
-    text.assign(gbk);
-  } else {
-    text.clear();
-    idq::AppendGbkAsUtf8(gbk, text);
+// Writes every piece and the NUL after it into `result`, in one pass over a buffer sized once; a
+// text the GBK table cannot hold sends all through the code-page layer's whole conversion.
+void WritePieces(idquery_result& result, const std::array<TPiece, IDQUERY_FIELD_COUNT>& pieces) {
+  std::size_t room = 0;
+  for (const TPiece& piece : pieces) {
+    room += (piece.toUtf8 ? idq::MaxTableUtf8Size(piece.bytes.size()) : piece.bytes.size()) + 1;
   }
+  // The buffer never shrinks, so that a result used again writes over its bytes instead of
+  // zeroing new ones.
+  std::string& texts = result.texts;
+  if (texts.size() < room) texts.resize(room);
+  const idq::TGbkToUtf8Table& table = idq::TGbkToUtf8Table::Get();
+  char* at = texts.data();
+  for (std::size_t field = 0; field < pieces.size(); ++field) {
+    result.starts[field] = static_cast<std::size_t>(at - texts.data());
+    const TPiece& piece = pieces[field];
+    if (piece.toUtf8 && !idq::IsAscii(piece.bytes)) {
+      at = table.TryWrite(at, piece.bytes);
+      if (at == nullptr) break;
+    } else {
+      at = std::copy(piece.bytes.begin(), piece.bytes.end(), at);
+    }
+    *at++ = '\0';
+  }
+  if (at == nullptr) {
+    texts.clear();
+    for (std::size_t field = 0; field < pieces.size(); ++field) {
+      result.starts[field] = texts.size();
+      if (pieces[field].toUtf8) {
+        idq::AppendGbkAsUtf8(pieces[field].bytes, texts);
+      } else {
+        texts.append(pieces[field].bytes);
+      }
+      texts.push_back('\0');
+    }
+    at = texts.data() + texts.size();
+  }
+  result.starts[pieces.size()] = static_cast<std::size_t>(at - texts.data());
 }
 
 // Queries one number, whose pointer has been checked; throws only std::bad_alloc.
@@ -77,14 +104,25 @@ void Answer(idquery_result& result, std::string_view number, idquery_encoding in
     gbk = converted;
   }
   const TQueryResult answer = idq::QueryIdNumber(gbk, idq::BuiltInDivisionTable());
-  SetInputText(result.texts[IDQUERY_FIELD_INPUT], number, gbk, hadInvalidUtf8, input, output);
-  SetResultText(result.texts[IDQUERY_FIELD_UPGRADE_NOTICE], answer.UpgradeNotice, output);
-  SetResultText(result.texts[IDQUERY_FIELD_UPGRADED_NUMBER], answer.UpgradedNumber, output);
-  SetResultText(result.texts[IDQUERY_FIELD_CHECK_TEXT], answer.CheckText, output);
-  SetResultText(result.texts[IDQUERY_FIELD_BIRTH_DATE], answer.BirthDateText, output);
-  SetResultText(result.texts[IDQUERY_FIELD_SEX], answer.SexText, output);
-  SetResultText(result.texts[IDQUERY_FIELD_PROVINCE], answer.ProvinceText, output);
-  SetResultText(result.texts[IDQUERY_FIELD_LOCALITY], answer.LocalityText, output);
+
+  // The input as the caller gave it, in the output encoding: ill-formed UTF-8 becomes U+FFFD,
+  // one for each maximal ill-formed subsequence, as the conversion to UTF-16 and back makes it.
+  const bool toUtf8 = output == IDQUERY_UTF8;
+  std::string replaced;
+  TPiece inputPiece{input == IDQUERY_GBK ? number : gbk, toUtf8 && input == IDQUERY_GBK};
+  if (input == IDQUERY_UTF8 && toUtf8) {
+    if (hadInvalidUtf8) replaced = idq::Utf16ToUtf8(idq::Utf8ToUtf16(number));
+    inputPiece.bytes = hadInvalidUtf8 ? std::string_view(replaced) : number;
+  }
+  // In the order of idquery_field.
+  WritePieces(result, {inputPiece,
+                       {answer.UpgradeNotice, toUtf8},
+                       {answer.UpgradedNumber, toUtf8},
+                       {answer.CheckText, toUtf8},
+                       {answer.BirthDateText, toUtf8},
+                       {answer.SexText, toUtf8},
+                       {answer.ProvinceText, toUtf8},
+                       {answer.LocalityText, toUtf8}});
   result.checkPassed = answer.CheckPassed;
 }
 
@@ -153,7 +191,10 @@ idquery_status idquery_query(idquery_result* result, const char* number, size_t 
            static_cast<idquery_encoding>(output));
     return IDQUERY_OK;
   } catch (const std::bad_alloc&) {
-    for (std::string& text : result->texts) text.clear();
+    // Every text empty, each its NUL: eight bytes fit in the string's own room, so no allocation.
+    result->texts.assign(IDQUERY_FIELD_COUNT, '\0');
+    for (std::size_t field = 0; field <= IDQUERY_FIELD_COUNT; ++field)
+      result->starts[field] = field;
     result->checkPassed = false;
     return IDQUERY_ERROR_OUT_OF_MEMORY;
   }
@@ -164,9 +205,9 @@ const char* idquery_result_text(const idquery_result* result, int field, size_t*
     if (size != nullptr) *size = 0;
     return nullptr;
   }
-  const std::string& text = result->texts[static_cast<std::size_t>(field)];
+  const std::string_view text = result->Text(field);
   if (size != nullptr) *size = text.size();
-  return text.c_str();
+  return text.data();
 }
 
 idquery_status idquery_result_copy_text(const idquery_result* result, int field, char* buffer,
@@ -176,10 +217,10 @@ idquery_status idquery_result_copy_text(const idquery_result* result, int field,
     return IDQUERY_ERROR_NULL_POINTER;
   }
   if (!IsField(field)) return IDQUERY_ERROR_INVALID_ARGUMENT;
-  const std::string& text = result->texts[static_cast<std::size_t>(field)];
+  const std::string_view text = result->Text(field);
   if (size != nullptr) *size = text.size();
   if (capacity <= text.size()) return IDQUERY_ERROR_BUFFER_TOO_SMALL;
-  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  std::memcpy(buffer, text.data(), text.size() + 1);
   return IDQUERY_OK;
 }
 
@@ -205,15 +246,17 @@ idquery_status idquery_batch_query(idquery_batch* batch, const char* const* numb
       return IDQUERY_ERROR_NULL_POINTER;
     }
   }
-  batch->results.clear();
   if (!IsEncoding(inputEncoding) || !IsEncoding(outputEncoding)) {
+    batch->results.clear();
     return IDQUERY_ERROR_INVALID_ARGUMENT;
   }
   const auto input = static_cast<idquery_encoding>(inputEncoding);
   const auto output = static_cast<idquery_encoding>(outputEncoding);
+  // The results of an earlier query keep their buffers for these.
   try {
     batch->results.resize(count);
   } catch (const std::bad_alloc&) {
+    batch->results.clear();
     return IDQUERY_ERROR_OUT_OF_MEMORY;
   }
 

@@ -13,6 +13,8 @@ namespace idq {
 
 // A set of bytes, to look a byte up in.
 using TByteSet = std::array<bool, 256>;
+// A constant, so that a call without a set does not build and zero one of its own.
+inline constexpr TByteSet kNoBytes{};
 
 // The most UTF-8 bytes the table writes for a GBK text of `gbkSize` bytes: three for each pair,
 // one for each other byte.
@@ -31,7 +33,7 @@ class TGbkToUtf8Table {
   // for a text the table cannot hold (a byte above 0x7F that starts no pair, a pair the code page
   // does not map) or that holds a byte of `refused` of its own, so that a caller may escape those
   // bytes on a slower path.
-  char* TryWrite(char* at, std::string_view gbk, const TByteSet& refused = {}) const;
+  char* TryWrite(char* at, std::string_view gbk, const TByteSet& refused = kNoBytes) const;
 
  private:
   TGbkToUtf8Table();
