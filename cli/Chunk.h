@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,11 +26,13 @@ struct TInputLayout {
 };
 
 // What is reported on standard error about a line or record that was answered all the same.
-enum class TInputProblem { InvalidUtf8, MissingColumn, UnclosedQuote };
+enum class TInputProblem { InvalidUtf8, MissingColumn, UnclosedQuote, WiderThanHeader };
 
 struct TReportedRecord {
   std::size_t index;  // of the record in its chunk, from 0
   TInputProblem problem;
+  // InvalidUtf8 in a record: the field, from 0; WiderThanHeader: the record's number of fields.
+  std::size_t detail = 0;
 };
 
 struct TChunk {
@@ -54,12 +57,17 @@ class TChunkAnswerer {
   void Answer(TChunk& chunk);
 
  private:
-  // The text to query in GBK; reports invalid UTF-8 as record `index`.
-  std::string_view QueryText(std::string_view text, std::size_t index, TChunk& chunk);
+  // The text to query in GBK; reports invalid UTF-8 as record `index`, in its field `field`.
+  std::string_view QueryText(std::string_view text, std::size_t index, std::size_t field,
+                             TChunk& chunk);
+  // Reports each field but `column` that is not valid UTF-8, in UTF-8 input.
+  void CheckFields(std::span<const std::string> fields, std::size_t column, std::size_t index,
+                   TChunk& chunk) const;
   void AnswerLines(TChunk& chunk);
   void AnswerRecords(TChunk& chunk);
 
   TEncoding encoding_;
+  TOutputFormat format_;
   const TDivisionTable& table_;
   TRecordWriter writer_;
   std::string gbk_;

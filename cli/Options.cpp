@@ -30,8 +30,8 @@ constexpr char kDescription[] =
 constexpr char kFooter[] =
     "Exit status:\n"
     "  0  every line answered cleanly\n"
-    "  1  every line answered, but some were reported: not valid UTF-8, or a record\n"
-    "     without the column\n"
+    "  1  every line answered, but some were reported: not valid UTF-8, a record\n"
+    "     without the column or wider than its header\n"
     "  2  a usage error, an input that cannot be opened or read, a header without\n"
     "     the column, or output that cannot be written\n"
     "\n"

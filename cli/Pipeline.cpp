@@ -9,14 +9,31 @@
 namespace idq {
 namespace {
 
-std::string Wording(TInputProblem problem, std::size_t column) {
-  switch (problem) {
-    case TInputProblem::InvalidUtf8:
-      return "invalid UTF-8, answered with \"?\" in its place";
+std::string Wording(const TReportedRecord& record, const TInputLayout& layout,
+                    TOutputFormat format) {
+  const bool json = format == TOutputFormat::Json;
+  switch (record.problem) {
+    case TInputProblem::InvalidUtf8: {
+      const bool queried = layout.format == TInputFormat::Lines || record.detail == layout.column;
+      const std::string where = layout.format == TInputFormat::Lines
+                                    ? std::string()
+                                    : " in field " + std::to_string(record.detail + 1);
+      if (!queried) {
+        return "invalid UTF-8" + where +
+               (json ? ", written with U+FFFD in its place" : ", passed through as read");
+      }
+      return "invalid UTF-8" + where + ", answered with \"?\" in its place" +
+             (json ? " and written with U+FFFD" : "");
+    }
     case TInputProblem::MissingColumn:
-      return "no field " + std::to_string(column + 1) + ", answered as an empty number";
+      return "no field " + std::to_string(layout.column + 1) + ", answered as an empty number";
     case TInputProblem::UnclosedQuote:
       return "quoted field not closed at the end of the input";
+    case TInputProblem::WiderThanHeader:
+      return std::to_string(record.detail) + " fields, more than the header's " +
+             std::to_string(layout.width) +
+             (json ? ""
+                   : ": the last " + std::to_string(record.detail - layout.width) + " left out");
   }
   return {};
 }
@@ -164,7 +181,7 @@ void TPipeline::Write(std::unique_ptr<TChunk> chunk) {
   WriteOutput(out_, chunk->output);
   for (const TReportedRecord& record : chunk->reported) {
     err_ << "idquery-cli: " << chunk->inputName << ':' << recordsBefore_ + record.index + 1 << ": "
-         << Wording(record.problem, chunk->layout.column) << '\n';
+         << Wording(record, chunk->layout, settings_.format) << '\n';
     hadInputProblem_ = true;
   }
   recordsBefore_ += chunk->recordCount;

@@ -70,6 +70,15 @@ std::u16string Utf8ToUtf16(std::string_view utf8, bool* hadInvalidUtf8) {
 
 }  // namespace
 
+bool IsValidUtf8(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    bool wellFormed = true;
+    i += NextUtf8Sequence(utf8.substr(i), wellFormed);
+    if (!wellFormed) return false;
+  }
+  return true;
+}
+
 std::u16string GbkToUtf16(std::string_view gbk) {
   std::u16string out;
   out.reserve(gbk.size());  // a GBK byte never gives more than one unit

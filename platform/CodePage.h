@@ -47,6 +47,9 @@ std::string Utf16UnitToGbk(char16_t unit);
 
 std::string Utf16ToGbk(std::u16string_view utf16);
 
+// True when `utf8` is well-formed UTF-8.
+bool IsValidUtf8(std::string_view utf8);
+
 // UTF-8 to GBK; invalid UTF-8 becomes "?" and sets *hadInvalidUtf8 when given.
 std::string Utf8ToGbk(std::string_view utf8, bool* hadInvalidUtf8 = nullptr);
 

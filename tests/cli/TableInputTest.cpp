@@ -128,6 +128,68 @@ TEST(TableInput, AnswersARecordWithoutTheColumnAsEmptyAndReportsIt) {
   EXPECT_EQ(Fields(narrow[0])[2], "upgrade_notice");
 }
 
+TEST(TableInput, ReportsFieldsThatAreNotUtf8InEveryFormat) {
+  // A GBK export read as UTF-8: the names are no UTF-8, the number is.
+  TTempFile file("gbk-as-utf8.csv", Gbk("姓名,id\n张三,110101209901010017\n") + "ok,\xff\n");
+  const struct {
+    const char* format;
+    std::string messages;
+  } cases[] = {
+      {"tsv",
+       ":1: invalid UTF-8 in field 1, passed through as read\n"
+       ":2: invalid UTF-8 in field 1, passed through as read\n"
+       ":3: invalid UTF-8 in field 2, answered with \"?\" in its place\n"},
+      {"json",  // the header is written nowhere
+       ":2: invalid UTF-8 in field 1, written with U+FFFD in its place\n"
+       ":3: invalid UTF-8 in field 2, answered with \"?\" in its place and written with U+FFFD\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    const test::TCliRun run = RunOnBeijing({"--input-format", "csv", "--input-header", "--column",
+                                            "id", "--format", c.format, file.Path()},
+                                           "");
+    EXPECT_EQ(run.status, kExitInputProblem);
+    std::string expected;
+    for (const std::string& line : Lines(c.messages)) {
+      expected += "idquery-cli: " + file.Path() + line + "\n";
+    }
+    EXPECT_EQ(run.err, expected);
+    EXPECT_EQ(Lines(run.out).size(), c.format == std::string("json") ? 2u : 3u);
+  }
+  // In GBK the same file is clean.
+  EXPECT_EQ(RunOnBeijing({"--input-format", "csv", "--input-header", "--column", "id", "--encoding",
+                          "gbk", file.Path()},
+                         "")
+                .err.find("field 1"),
+            std::string::npos);
+}
+
+TEST(TableInput, CutsARecordWiderThanItsHeaderAndReportsIt) {
+  const std::string input = "name,id\nLi,110101209901010017,x,y\nWang,1\n";
+  const std::vector<std::string> args = {"--input-format", "csv", "--input-header", "--column",
+                                         "id"};
+  const test::TCliRun tsv = RunOnBeijing(args, input);
+  EXPECT_EQ(tsv.status, kExitInputProblem);
+  EXPECT_EQ(tsv.err,
+            "idquery-cli: <stdin>:2: 4 fields, more than the header's 2: the last 2 left out\n");
+  const std::vector<std::string> lines = Lines(tsv.out);
+  ASSERT_EQ(lines.size(), 3u);
+  for (const std::string& line : lines) EXPECT_EQ(Fields(line).size(), 10u) << line;
+  EXPECT_EQ(Fields(lines[0])[4], "check_text");
+  EXPECT_EQ(Fields(lines[1])[4], "成功");
+  EXPECT_EQ(Fields(lines[1])[1], "110101209901010017");
+
+  // JSON names its members, so the record keeps every field.
+  std::vector<std::string> jsonArgs = args;
+  jsonArgs.insert(jsonArgs.end(), {"--format", "json"});
+  const test::TCliRun json = RunOnBeijing(jsonArgs, input);
+  EXPECT_EQ(json.err, "idquery-cli: <stdin>:2: 4 fields, more than the header's 2\n");
+  EXPECT_EQ(nlohmann::json::parse(Lines(json.out)[0])["record"],
+            (nlohmann::json{"Li", "110101209901010017", "x", "y"}));
+  // Without a header, records are as wide as they come.
+  EXPECT_EQ(RunOnBeijing({"--input-format", "csv", "--column", "2"}, input).err, "");
+}
+
 TEST(TableInput, ReportsAColumnNameTheHeaderLacksAndGoesOnWithTheNextInput) {
   TTempFile other("other-header.csv", "name,number\nLi,1\n");
   TTempFile good("good-header.csv", "name,id\nLi,110101209901010017\n");
