@@ -179,13 +179,23 @@ char* WriteCsvQuoted(char* at, std::string_view text) {
   return WriteInQuotes(at, {}, text);
 }
 
-// A text a spreadsheet would read as a number, and round or cut: digits, perhaps with the check
-// character X.
-bool LooksLikeNumber(std::string_view text) {
+// The number of digits of a text a spreadsheet would read as a number, and round or cut: digits,
+// perhaps with the check character X, perhaps with blanks around them (as pasted numbers often
+// have); 0 for any other text.
+std::size_t NumberDigits(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t";
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return 0;
+  text = text.substr(first, text.find_last_not_of(kBlanks) + 1 - first);
   if (text.ends_with('X') || text.ends_with('x')) text.remove_suffix(1);
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const bool digits =
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return digits ? text.size() : 0;
 }
+
+// A spreadsheet's general cell shows a number of 12 digits or more in exponent form, and keeps 15
+// of its digits at most: such a field is a number to keep as text in any column.
+constexpr std::size_t kLongNumberDigits = 12;
 
 // The room a CSV field for a spreadsheet can take: quotes, an apostrophe or ="…", and doubled
 // quotes.
@@ -196,7 +206,8 @@ std::size_t SpreadsheetRoom(std::size_t size) { return 2 * size + 6; }
 // spreadsheet would take for a formula gets a leading apostrophe and quotes, as OWASP's advice
 // on CSV injection says.
 char* WriteSpreadsheetCell(char* at, std::string_view text, bool numberColumn) {
-  if (numberColumn && LooksLikeNumber(text)) {
+  const std::size_t digits = NumberDigits(text);
+  if (digits >= kLongNumberDigits || (numberColumn && digits > 0)) {
     at = Write(at, "\"=\"\"");
     at = Write(at, text);
     return Write(at, "\"\"\"");

@@ -254,5 +254,31 @@ TEST(Spreadsheet, KeepsNumbersAsTextAndDefusesFormulas) {
                          Gbk(kBeijingAnswer) + "\r\n");
 }
 
+TEST(Spreadsheet, KeepsNumbersWithBlanksAndLongDigitFieldsAsText) {
+  const struct {
+    const char* field;
+    bool numberColumn;
+    std::string cell;
+  } cases[] = {
+      {" 110101209901010017 ", true, "\"=\"\" 110101209901010017 \"\"\""},
+      {"\t11010120990101001X", true, "\"=\"\"\t11010120990101001X\"\"\""},
+      {"7", true, "\"=\"\"7\"\"\""},
+      {"6222020200112233445", false, "\"=\"\"6222020200112233445\"\"\""},  // a bank card
+      {" 123456789012", false, "\"=\"\" 123456789012\"\"\""},
+      {"12345678901", false, "12345678901"},  // a spreadsheet shows 11 digits as they are
+      {"1 2", true, "1 2"},
+      {" ", true, " "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    // The field is the number column, or the one before it.
+    const std::string record = c.numberColumn ? std::string("\"") + c.field + "\"\n"
+                                              : std::string("\"") + c.field + "\",1\n";
+    const test::TCliRun run = RunOnBeijing(
+        {"--spreadsheet", "--input-format", "csv", "--column", c.numberColumn ? "1" : "2"}, record);
+    EXPECT_TRUE(run.out.starts_with("\xEF\xBB\xBF" + c.cell + ",")) << run.out;
+  }
+}
+
 }  // namespace
 }  // namespace idq
