@@ -71,6 +71,9 @@ int RunCli(std::span<const std::string> args, TByteSource& standardInput, std::o
     pipeline.Flush();
     if (failed) return kExitFailure;
     return pipeline.HadInputProblem() ? kExitInputProblem : kExitClean;
+  } catch (const TInterrupted&) {
+    // Every chunk written so far is whole; the caller ends the process as the interrupt would.
+    out.flush();
   } catch (const std::bad_alloc&) {
     err << "idquery-cli: out of memory\n";
   } catch (const std::exception& error) {

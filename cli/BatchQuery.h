@@ -17,7 +17,8 @@ inline constexpr int kExitFailure = 2;  // a usage error, an unreadable file or 
 
 // Runs idquery-cli on `args` (the arguments after the program name): answers every line or
 // record of the named files, or of `standardInput` for none or "-", on `out`, with messages on
-// `err`; returns the exit status.
+// `err`; returns the exit status. Once interrupted (see CatchInterrupts) it stops after the
+// chunk being written, with every line out whole.
 int RunCli(std::span<const std::string> args, TByteSource& standardInput, std::ostream& out,
            std::ostream& err, const TDivisionTable& table);
 

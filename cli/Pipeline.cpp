@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Output.h"
+#include "System.h"
 
 namespace idq {
 namespace {
@@ -186,6 +187,7 @@ void TPipeline::Write(std::unique_ptr<TChunk> chunk) {
   }
   recordsBefore_ += chunk->recordCount;
   spare_.push_back(std::move(chunk));
+  if (Interrupted()) throw TInterrupted();
 }
 
 }  // namespace idq

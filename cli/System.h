@@ -14,7 +14,8 @@ namespace idq {
 class TByteSource {
  public:
   virtual ~TByteSource() = default;
-  // Reads up to `size` bytes; 0 at the end of the input. Throws TReadError.
+  // Reads up to `size` bytes; 0 at the end of the input. Throws TReadError, or TInterrupted
+  // when an interrupt comes while it waits.
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
   // True when a Read would return at once (input is waiting, or its end), waiting up to
   // `milliseconds` for that; false while a terminal, or a pipe or socket whose writer pauses,
@@ -32,6 +33,20 @@ struct TOpenError : std::runtime_error {
 struct TReadError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// The run was interrupted (see CatchInterrupts): it stops after the chunk being written.
+struct TInterrupted {};
+
+// From here on an interrupt (SIGINT or SIGTERM; a console's Ctrl+C or Ctrl+Break) only marks
+// the run as interrupted: it stops after the chunk it is writing, so that every line out is
+// whole, and a read that waits for input gives up (TInterrupted).
+void CatchInterrupts();
+
+// True once an interrupt has come.
+bool Interrupted();
+
+// Ends the process as the interrupt would have ended it; the output must be flushed before.
+[[noreturn]] void EndAsInterrupted();
 
 // Opens the file `name` (UTF-8 on Windows, bytes elsewhere) for reading. A folder is reported as
 // "Is a directory" (by TReadError) on every system. Throws TOpenError or TReadError.

@@ -5,10 +5,21 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 namespace idq {
 namespace {
+
+// The signal that interrupted the run, or 0.
+volatile std::sig_atomic_t gInterruptSignal = 0;
+
+void OnInterrupt(int signal) { gInterruptSignal = signal; }
+
+// While it waits for input, a read looks at the interrupt this often: the signal may have gone
+// to another thread, whose wait it then does not end.
+constexpr int kInterruptPollMilliseconds = 100;
 
 class TFileSource final : public TByteSource {
  public:
@@ -25,6 +36,10 @@ class TFileSource final : public TByteSource {
 
   std::size_t Read(char* buffer, std::size_t size) override {
     for (;;) {
+      if (gInterruptSignal != 0) throw TInterrupted();
+      pollfd input{fd_, POLLIN, 0};
+      const int ready = mayWait_ ? ::poll(&input, 1, kInterruptPollMilliseconds) : 1;
+      if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
       const ssize_t count = ::read(fd_, buffer, size);
       if (count >= 0) return static_cast<std::size_t>(count);
       if (errno != EINTR) throw TReadError(std::strerror(errno));
@@ -46,6 +61,23 @@ class TFileSource final : public TByteSource {
 };
 
 }  // namespace
+
+void CatchInterrupts() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a wait for input ends at once.
+  for (int signal : {SIGINT, SIGTERM}) ::sigaction(signal, &action, nullptr);
+}
+
+bool Interrupted() { return gInterruptSignal != 0; }
+
+void EndAsInterrupted() {
+  const int signal = gInterruptSignal;
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+  std::_Exit(128 + signal);
+}
 
 std::unique_ptr<TByteSource> OpenInputFile(const std::string& name) {
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);

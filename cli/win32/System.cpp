@@ -3,11 +3,24 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <string>
 
 namespace idq {
 namespace {
+
+// Set by the console's Ctrl+C or Ctrl+Break, on a thread of its own.
+std::atomic<bool> gInterrupted{false};
+
+BOOL WINAPI OnConsoleControl(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  gInterrupted = true;
+  return TRUE;
+}
+
+// While a pipe has nothing to give, a read looks at the interrupt this often.
+constexpr DWORD kInterruptPollMilliseconds = 100;
 
 // The system's own wording of an error, as UTF-8 without its final line break.
 std::string SystemMessage(DWORD error) {
@@ -36,9 +49,16 @@ class TFileSource final : public TByteSource {
   TFileSource& operator=(const TFileSource&) = delete;
 
   std::size_t Read(char* buffer, std::size_t size) override {
+    // A pipe is waited on in steps; a console's read ends at Ctrl+C by itself.
+    while (type_ == FILE_TYPE_PIPE && !gInterrupted && !PipeHasInput() && CanLookInto()) {
+      Sleep(kInterruptPollMilliseconds);
+    }
+    if (gInterrupted) throw TInterrupted();
     DWORD count = 0;
     const auto asked = static_cast<DWORD>(std::min<std::size_t>(size, INT_MAX));
-    if (ReadFile(file_, buffer, asked, &count, nullptr)) return count;
+    const BOOL read = ReadFile(file_, buffer, asked, &count, nullptr);
+    if (gInterrupted) throw TInterrupted();
+    if (read) return count;
     const DWORD error = GetLastError();
     if (error == ERROR_BROKEN_PIPE) return 0;  // the writing end of a pipe has closed
     throw TReadError(SystemMessage(error));
@@ -69,6 +89,10 @@ class TFileSource final : public TByteSource {
     if (PeekNamedPipe(file_, nullptr, 0, nullptr, &waiting, nullptr)) return waiting > 0;
     return GetLastError() == ERROR_BROKEN_PIPE;
   }
+  bool CanLookInto() const {
+    DWORD waiting = 0;
+    return PeekNamedPipe(file_, nullptr, 0, nullptr, &waiting, nullptr) != 0;
+  }
 
   HANDLE file_;
   bool owned_;
@@ -82,6 +106,12 @@ class TNoInput final : public TByteSource {
 };
 
 }  // namespace
+
+void CatchInterrupts() { SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
+
+bool Interrupted() { return gInterrupted; }
+
+void EndAsInterrupted() { ExitProcess(STATUS_CONTROL_C_EXIT); }
 
 std::unique_ptr<TByteSource> OpenInputFile(const std::string& name) {
   const std::u16string wideName = Utf8ToUtf16(name);

@@ -66,5 +66,11 @@ int wmain(int argc, wchar_t** argv) {
   std::ostream& out = outConsole ? consoleOut : std::cout;
   std::ostream& err = errConsole ? consoleErr : std::cerr;
   std::unique_ptr<idq::TByteSource> input = idq::OpenStandardInput();
-  return idq::RunCli(args, *input, out, err, idq::BuiltInDivisionTable());
+  idq::CatchInterrupts();
+  const int status = idq::RunCli(args, *input, out, err, idq::BuiltInDivisionTable());
+  if (idq::Interrupted()) {
+    out.flush();
+    idq::EndAsInterrupted();
+  }
+  return status;
 }

@@ -1,5 +1,6 @@
 // The real idquery-cli reading a pipe and a terminal that pause: each line is answered before the
-// next one is written. The timeouts only keep a broken build from hanging the run.
+// next one is written; and interrupted while it writes. The timeouts only keep a broken build
+// from hanging the run.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,8 +10,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -160,6 +165,73 @@ TEST(CliStreaming, AnswersEachLineBeforeTheNextArrives) {
     EXPECT_TRUE(cli.AwaitOutput(c.secondAnswer));
     EXPECT_EQ(cli.Finish(c.input), 0);
   }
+}
+
+// Starts idquery-cli on the file `input`, reads `before` bytes of its output, sends it `signal`,
+// and reads the rest; gives the output and the wait status, or -1 on a timeout.
+std::pair<std::string, int> InterruptedRun(const std::string& input, std::size_t before,
+                                           int signal) {
+  int fromChild[2];
+  EXPECT_EQ(pipe2(fromChild, O_CLOEXEC), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+  std::vector<std::string> args = {IDQUERY_CLI_BINARY, "--jobs", "8"};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fromChild[1]);
+  std::string output;
+  bool sent = false;
+  for (;;) {
+    pollfd ready{fromChild[0], POLLIN, 0};
+    if (poll(&ready, 1, kLivenessMilliseconds) != 1) break;
+    char buffer[4096];
+    const ssize_t count = read(fromChild[0], buffer, sizeof buffer);
+    if (count <= 0) break;
+    output.append(buffer, static_cast<std::size_t>(count));
+    if (!sent && output.size() >= before) {
+      kill(pid, signal);
+      sent = true;
+    }
+  }
+  close(fromChild[0]);
+  int status = 0;
+  for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 10) {
+    if (waited > kLivenessMilliseconds) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return {output, -1};
+    }
+    usleep(10'000);
+  }
+  return {output, status};
+}
+
+TEST(CliStreaming, StopsAfterTheChunkBeingWrittenWhenInterrupted) {
+  const std::string input = testing::TempDir() + "/interrupted-" + std::to_string(getpid());
+  {
+    std::ofstream file(input, std::ios::binary);
+    for (int i = 0; i < 200'000; ++i) file << "110101209901010017\n";
+  }
+  for (const int signal : {SIGINT, SIGTERM}) {
+    for (int run = 0; run < 10; ++run) {
+      SCOPED_TRACE(std::to_string(signal) + " run " + std::to_string(run));
+      const auto [output, status] = InterruptedRun(input, 1'000'000, signal);
+      ASSERT_NE(status, -1) << "no exit";
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+      ASSERT_FALSE(output.empty());
+      EXPECT_EQ(output.back(), '\n');
+      EXPECT_LT(output.size(), 8'000'000u);  // of 17 MB: it stopped early
+      const std::string last = output.substr(output.rfind('\n', output.size() - 2) + 1);
+      EXPECT_EQ(std::count(last.begin(), last.end(), '\t'), 8) << last;
+    }
+  }
+  std::remove(input.c_str());
 }
 
 }  // namespace
