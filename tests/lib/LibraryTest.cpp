@@ -130,6 +130,21 @@ TEST(Library, ReplacesWhatIsNotTextOfItsEncoding) {
   }
 }
 
+TEST(Library, AnswersAMegabyteNumber) {
+  TResult result(idquery_result_new());
+  std::string number = "11010119900101001";
+  while (number.size() < (1u << 20)) number += "北京\xFF";
+  for (int input : {IDQUERY_UTF8, IDQUERY_GBK}) {
+    for (int output : {IDQUERY_UTF8, IDQUERY_GBK}) {
+      ASSERT_EQ(idquery_query(result.get(), number.data(), number.size(), input, output),
+                IDQUERY_OK);
+      EXPECT_GE(TextOf(result.get(), IDQUERY_FIELD_INPUT).size(), number.size() / 2);
+      EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_PROVINCE),
+                output == IDQUERY_GBK ? Gbk("北京市") : "北京市");
+    }
+  }
+}
+
 TEST(Library, ReportsMisuseAsAStatus) {
   TResult result(idquery_result_new());
   const char* number = "110101991301001";
