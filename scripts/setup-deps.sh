@@ -20,6 +20,10 @@ packages=(
   valgrind              # scripts/leakcheck.sh
   clang-format          # scripts/check-format.sh; Debian 12's version, so formatting is judged alike
   git                   # scripts/check-format.sh lists the sources with it
+  python3-dev pybind11-dev               # the Python module
+  python3-numpy python3-pandas           # its query_frame
+  python3-dask python3-distributed       # its Dask helper and example
+  python3-pytest python3-stdnum          # its tests; the Python benchmark's comparison
 )
 if [[ "${IDQUERY_FUZZ:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)

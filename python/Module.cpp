@@ -1,0 +1,156 @@
+// idquery._idquery: the library's query for Python. The package idquery (idquery/__init__.py)
+// gives it its public names and adds query_frame on top.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "Answers.h"
+#include "Results.h"
+
+namespace py = pybind11;
+using idquery_python::Answers;
+using idquery_python::Field;
+using idquery_python::NumberKind;
+using idquery_python::Results;
+
+namespace {
+
+// Numbers are answered this many at a time: enough that the threads of a batch pay off, few
+// enough that the library's results of a chunk stay in the caches.
+constexpr std::size_t kChunk = 1 << 15;
+
+// The module's objects live as long as the process: Python does not unload an extension.
+Results* results = nullptr;
+
+unsigned ThreadCount(std::optional<long> threads) {
+  if (!threads) return 0;
+  if (*threads < 1) throw py::value_error("threads must be at least 1, or None for every core");
+  return static_cast<unsigned>(std::min<long>(*threads, 1024));
+}
+
+py::object Own(PyObject* object) {
+  if (object == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::object>(object);
+}
+
+py::object Query(py::handle number) {
+  PyObject* object = number.ptr();
+  if (!PyUnicode_Check(object) && !PyBytes_Check(object)) {
+    throw py::type_error(std::string("query() takes str or bytes, not ") +
+                         Py_TYPE(object)->tp_name);
+  }
+  Answers answers;
+  answers.Answer(&object, 1, 1, false, "query()", 0);
+  return Own(results->Make(answers, 0, object));
+}
+
+// The items of an iterable as a list or tuple, refusing a str or bytes itself (which would be
+// answered character by character).
+py::object Items(py::handle numbers, const char* function) {
+  if (PyUnicode_Check(numbers.ptr()) || PyBytes_Check(numbers.ptr())) {
+    throw py::type_error(std::string(function) + " takes an iterable of numbers, not one " +
+                         Py_TYPE(numbers.ptr())->tp_name + "; query() takes one");
+  }
+  const std::string message = std::string(function) + " takes an iterable of str or bytes";
+  return Own(PySequence_Fast(numbers.ptr(), message.c_str()));
+}
+
+py::list QueryMany(py::handle numbers, std::optional<long> threads) {
+  const unsigned threadCount = ThreadCount(threads);
+  const py::object items = Items(numbers, "query_many()");
+  const auto count = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(items.ptr()));
+  PyObject** objects = PySequence_Fast_ITEMS(items.ptr());
+  py::list answered(count);
+  Answers answers;
+  for (std::size_t begin = 0; begin < count; begin += kChunk) {
+    const std::size_t size = std::min(kChunk, count - begin);
+    answers.Answer(objects + begin, size, threadCount, false, "query_many()", begin);
+    for (std::size_t i = 0; i < size; ++i) {
+      PyObject* result = results->Make(answers, i, objects[begin + i]);
+      if (result == nullptr) throw py::error_already_set();
+      PyList_SET_ITEM(answered.ptr(), static_cast<Py_ssize_t>(begin + i), result);
+    }
+  }
+  return answered;
+}
+
+// The columns of query_frame for a one-dimensional object array whose missing values are None:
+// a tuple of every field's array in order (object arrays, check_passed of bool) and the mask of
+// missing values, or None when no value is missing.
+py::tuple QueryColumns(const py::array& values, std::optional<long> threads) {
+  const unsigned threadCount = ThreadCount(threads);
+  if (values.ndim() != 1 || !values.dtype().is(py::dtype("O")) ||
+      (values.flags() & py::array::c_style) == 0) {
+    throw py::type_error("_query_columns() takes a contiguous one-dimensional object array");
+  }
+  const auto count = static_cast<std::size_t>(values.shape(0));
+  PyObject* const* objects = static_cast<PyObject* const*>(values.data());
+
+  const py::dtype objectType("O");
+  py::list columns(static_cast<std::size_t>(idquery_python::kFieldCount));
+  std::array<PyObject**, idquery_python::kFieldCount> cells{};
+  py::array_t<bool> passed(static_cast<py::ssize_t>(count));
+  bool* passedCells = passed.mutable_data();
+  for (int field = 0; field < idquery_python::kFieldCount; ++field) {
+    if (field == idquery_python::kCheckPassed) {
+      columns[field] = passed;
+      continue;
+    }
+    py::array column(objectType, py::array::ShapeContainer{static_cast<py::ssize_t>(count)});
+    cells[field] = static_cast<PyObject**>(column.mutable_data());
+    columns[field] = column;
+  }
+  std::optional<py::array_t<bool>> missing;
+
+  Answers answers;
+  for (std::size_t begin = 0; begin < count; begin += kChunk) {
+    const std::size_t size = std::min(kChunk, count - begin);
+    answers.Answer(objects + begin, size, threadCount, true, "query_frame()", begin);
+    for (std::size_t i = 0; i < size; ++i) {
+      const std::size_t row = begin + i;
+      const bool isMissing = answers.Kind(i) == NumberKind::kMissing;
+      if (isMissing && !missing) {
+        missing.emplace(static_cast<py::ssize_t>(count));
+        std::fill_n(missing->mutable_data(), count, false);
+      }
+      if (missing) missing->mutable_data()[row] = isMissing;
+      passedCells[row] = !isMissing && idquery_result_check_passed(answers.Result(i)) != 0;
+      for (int field = 0; field < idquery_python::kFieldCount; ++field) {
+        if (field == idquery_python::kCheckPassed) continue;
+        PyObject* value =
+            isMissing ? (Py_INCREF(Py_None), Py_None)
+                      : results->FieldObject(answers, i, objects[row], static_cast<Field>(field));
+        if (value == nullptr) throw py::error_already_set();
+        // A new object array may hold None or null in each cell.
+        Py_XSETREF(cells[field][row], value);
+      }
+    }
+  }
+  return py::make_tuple(py::tuple(columns), missing ? py::object(*missing) : py::none());
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_idquery, module) {
+  module.doc() = "The query of idquery for Python; use the package idquery.";
+  PyTypeObject* type = Results::MakeType();
+  if (type == nullptr) throw py::error_already_set();
+  module.add_object("Result", py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(type)));
+  results = new Results(type);
+
+  module.def("query", &Query, py::arg("number"),
+             "query(number)\n\n"
+             "The Result of one number: str in, str texts out; bytes (GBK) in, bytes out.");
+  module.def("query_many", &QueryMany, py::arg("numbers"), py::arg("threads") = py::none(),
+             "query_many(numbers, threads=None)\n\n"
+             "A list of the Results of an iterable of str or bytes numbers, in order.");
+  module.def("_query_columns", &QueryColumns, py::arg("values"), py::arg("threads") = py::none());
+  module.attr("library_version") = idquery_version();
+}

@@ -1,0 +1,54 @@
+// The fields of a result as Python objects: the Result type (a struct sequence: a tuple with
+// named fields, quick to make, that pickles and prints itself) and the objects of each field.
+#pragma once
+
+#include <Python.h>
+#include <idquery/idquery.h>
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "Answers.h"
+#include "TextCache.h"
+
+namespace idquery_python {
+
+// The fields in the order of Result and of query_frame's columns.
+enum Field : int {
+  kInput,
+  kUpgradeNotice,
+  kUpgradedNumber,
+  kCheckPassed,
+  kCheckText,
+  kCheckColor,
+  kBirthDate,
+  kSex,
+  kProvince,
+  kLocality,
+  kFieldCount
+};
+
+class Results {
+ public:
+  // Makes the Result type, named idquery.Result; null with a Python error set on failure.
+  static PyTypeObject* MakeType();
+
+  explicit Results(PyTypeObject* type);
+
+  // A new Result for number i of `answers`, which is not missing; null with a Python error set.
+  PyObject* Make(const Answers& answers, std::size_t i, PyObject* number);
+  // A new reference to the object of `field` (not kCheckPassed) for number i; null with a
+  // Python error set.
+  PyObject* FieldObject(const Answers& answers, std::size_t i, PyObject* number, Field field);
+
+ private:
+  PyTypeObject* type_;
+  // A cache for each field, so that the few texts of a field stay close together.
+  std::vector<TextCache> texts_;
+  std::vector<TextCache> bytes_;
+  PyObject* green_;
+  PyObject* red_;
+};
+
+}  // namespace idquery_python

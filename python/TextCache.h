@@ -1,0 +1,42 @@
+// Python objects for the texts of results. Most texts of a result are one of a few (the check
+// text, the sex, the notice, the place names, the birth dates), so each is made once and shared:
+// handing it out is an incref instead of a decode and an allocation.
+#pragma once
+
+#include <Python.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace idquery_python {
+
+class TextCache {
+ public:
+  // Texts become bytes when `bytes`, else str decoded from UTF-8.
+  explicit TextCache(bool bytes) : bytes_(bytes) {}
+
+  // A new reference to the shared object for `text`, or null with a Python error set. Past
+  // kLimit distinct texts, new ones are made each time, so memory stays bounded.
+  PyObject* Shared(std::string_view text);
+  // A new object for `text`, not shared (a text that is rarely the same twice).
+  PyObject* Fresh(std::string_view text) const;
+
+ private:
+  static constexpr std::size_t kLimit = 1 << 16;
+  struct Entry {
+    std::size_t hash = 0;
+    PyObject* object = nullptr;  // null: the entry is free
+    std::string text;
+  };
+  // Open addressing with linear probing, at most half full, its size a power of two. The
+  // objects live as long as the module: one reference each is held here.
+  std::vector<Entry> entries_ = std::vector<Entry>(64);
+  std::size_t used_ = 0;
+  bool bytes_;
+
+  void Grow();
+};
+
+}  // namespace idquery_python
