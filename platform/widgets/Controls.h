@@ -30,6 +30,9 @@ class Exception : public std::exception {
 // whenever the colour is applied.
 inline constexpr TColor clBtnFace = 0xFF00000F;
 inline constexpr TColor clWindowText = 0xFF000008;
+constexpr bool IsSystemColor(TColor color) { return (color >> 24) == 0xFF; }
+// A system colour's index, as the Win32 API counts them (GetSysColor).
+constexpr int SystemColorIndex(TColor color) { return static_cast<int>(color & 0xFF); }
 
 // A font as a form designer stores it; a negative Height is the character height in pixels
 // (without internal leading), a positive one the cell height.

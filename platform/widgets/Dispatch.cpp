@@ -1,9 +1,9 @@
-#include <platform/widgets/Dispatch.h>
 #include <platform/widgets/Forms.h>
+#include <platform/widgets/detail/Dispatch.h>
 
 #include <exception>
 
-namespace idq::faces {
+namespace idq::backend {
 
 void ShowCurrentException() {
   try {
@@ -26,4 +26,4 @@ void Dispatch(const TNotifyEvent& handler, TObject* sender) {
   }
 }
 
-}  // namespace idq::faces
+}  // namespace idq::backend

@@ -41,7 +41,7 @@ std::wstring TextOf(HWND window) {
 
 std::wstring NameOf(HWND window) {
   const auto atom =
-      static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(GetPropW(window, idq::faces::kNameProperty)));
+      static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(GetPropW(window, idq::backend::kNameProperty)));
   wchar_t name[64] = {};
   if (atom == 0 || GetAtomNameW(atom, name, 64) == 0) return {};
   return name;

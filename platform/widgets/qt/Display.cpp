@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "Faces.h"
+#include "Widgets.h"
 
-namespace idq::faces {
+namespace idq::backend {
 
 // Qt opens X unless another platform is named or a Wayland session is running; asking the X
 // server once here costs one connection, and lets the program say what is wrong.
@@ -26,4 +26,4 @@ void RequireDisplay(const char* programName) {
   std::exit(1);
 }
 
-}  // namespace idq::faces
+}  // namespace idq::backend

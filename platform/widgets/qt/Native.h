@@ -12,10 +12,10 @@ struct idq::TControl::Native {
   QWidget* widget;
 };
 
-namespace idq::faces {
+namespace idq::backend {
 
 inline std::unique_ptr<TControl::Native> Wrap(QWidget* widget) {
   return std::make_unique<TControl::Native>(TControl::Native{widget});
 }
 
-}  // namespace idq::faces
+}  // namespace idq::backend

@@ -35,7 +35,7 @@ struct idq::TControl::Native {
   std::function<void()> refresh;
 };
 
-namespace idq::faces {
+namespace idq::backend {
 
 // The window property that leads from a window to its control, and the one that holds the
 // control's name as an atom of the process.
@@ -47,4 +47,4 @@ inline TControl* ControlOf(HWND window) {
   return static_cast<TControl*>(GetPropW(window, kControlProperty));
 }
 
-}  // namespace idq::faces
+}  // namespace idq::backend

@@ -1,6 +1,7 @@
 #include <platform/widgets/Controls.h>
 
-#include "Faces.h"
+#include "ChildWindows.h"
+#include "Conversions.h"
 #include "Native.h"
 
 namespace idq {
@@ -11,7 +12,7 @@ TControl::Native::~Native() {
 }
 
 TControl::TControl(std::unique_ptr<Native>&& handle) : handle_(std::move(handle)) {
-  SetPropW(handle_->window, faces::kControlProperty, this);
+  SetPropW(handle_->window, backend::kControlProperty, this);
 }
 
 // A child window goes with its parent, which destroys it with itself.
@@ -19,13 +20,14 @@ TControl::~TControl() = default;
 
 void TControl::SetName(std::string_view name) {
   const std::wstring wide(name.begin(), name.end());
-  SetPropW(handle_->window, faces::kNameProperty,
+  SetPropW(handle_->window, backend::kNameProperty,
            reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(AddAtomW(wide.c_str()))));
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  SetWindowPos(handle_->window, nullptr, faces::Scale(left), faces::Scale(top), faces::Scale(width),
-               faces::Scale(height), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  SetWindowPos(handle_->window, nullptr, backend::Scale(left), backend::Scale(top),
+               backend::Scale(width), backend::Scale(height),
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
 namespace {
@@ -40,22 +42,22 @@ RECT PlaceInParent(HWND window) {
 
 }  // namespace
 
-int TControl::Left() const { return faces::Unscale(PlaceInParent(handle_->window).left); }
-int TControl::Top() const { return faces::Unscale(PlaceInParent(handle_->window).top); }
+int TControl::Left() const { return backend::Unscale(PlaceInParent(handle_->window).left); }
+int TControl::Top() const { return backend::Unscale(PlaceInParent(handle_->window).top); }
 int TControl::Width() const {
   const RECT place = PlaceInParent(handle_->window);
-  return faces::Unscale(place.right - place.left);
+  return backend::Unscale(place.right - place.left);
 }
 int TControl::Height() const {
   const RECT place = PlaceInParent(handle_->window);
-  return faces::Unscale(place.bottom - place.top);
+  return backend::Unscale(place.bottom - place.top);
 }
 
 void TControl::SetFont(const TFont& font) {
   HFONT previous = handle_->ownsFont ? handle_->font : nullptr;
   handle_->fontColor = font.Color;
   handle_->ownsFont = true;
-  faces::ApplyFont(*this, faces::CreateDesignFont(font));
+  backend::ApplyFont(*this, backend::CreateDesignFont(font));
   if (previous != nullptr) DeleteObject(previous);
 }
 

@@ -1,27 +1,18 @@
 #pragma once
 
-// The Qt widgets behind the controls, and the conversions between this layer's GBK texts,
-// TColor and TFont and Qt's own types. Private to the window-component layer.
+// The Qt widgets behind the controls, where they differ from Qt's own, and the application that
+// shows what escapes an event handler. Private to the Qt backend.
 
 #include <platform/widgets/Controls.h>
 
 #include <QApplication>
-#include <QColor>
-#include <QFont>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QString>
 #include <optional>
-#include <string>
 #include <string_view>
 
-namespace idq::faces {
-
-QString FromGbk(std::string_view gbk);
-std::string ToGbk(const QString& text);
-QColor ToQColor(TColor color);
-QFont ToQFont(const TFont& font);
+namespace idq::backend {
 
 // Catches what escapes any other event handler, for the same box.
 class ApplicationFace : public QApplication {
@@ -80,4 +71,4 @@ class MemoFace : public QPlainTextEdit {
   std::optional<std::size_t> linesShown_;  // lines in the document; all of them when enabled
 };
 
-}  // namespace idq::faces
+}  // namespace idq::backend

@@ -1,10 +1,11 @@
-#include <platform/widgets/Dispatch.h>
 #include <platform/widgets/Forms.h>
 #include <platform/widgets/StdCtrls.h>
+#include <platform/widgets/detail/Dispatch.h>
 
 #include <string>
 
-#include "Faces.h"
+#include "ChildWindows.h"
+#include "Conversions.h"
 #include "Native.h"
 
 namespace idq {
@@ -23,7 +24,7 @@ HWND mainForm = nullptr;
 // button, so Enter presses it, and only it.
 LRESULT DefaultButtonId() {
   HWND focus = GetFocus();
-  if (focus == nullptr || dynamic_cast<TButton*>(faces::ControlOf(focus)) == nullptr) return 0;
+  if (focus == nullptr || dynamic_cast<TButton*>(backend::ControlOf(focus)) == nullptr) return 0;
   return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
 }
 
@@ -46,7 +47,7 @@ void RestoreFocus(HWND form) {
 LRESULT HandleFormMessage(HWND form, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_ERASEBKGND: {
-      const TControl* control = faces::ControlOf(form);
+      const TControl* control = backend::ControlOf(form);
       if (control == nullptr) break;
       RECT client{};
       GetClientRect(form, &client);
@@ -55,19 +56,19 @@ LRESULT HandleFormMessage(HWND form, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
-      return faces::ControlColors(form, message, reinterpret_cast<HDC>(wParam),
-                                  reinterpret_cast<HWND>(lParam));
+      return backend::ControlColors(form, message, reinterpret_cast<HDC>(wParam),
+                                    reinterpret_cast<HWND>(lParam));
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
         if (auto* button =
-                dynamic_cast<TButton*>(faces::ControlOf(reinterpret_cast<HWND>(lParam)))) {
-          faces::Dispatch(button->OnClick, button);
+                dynamic_cast<TButton*>(backend::ControlOf(reinterpret_cast<HWND>(lParam)))) {
+          backend::Dispatch(button->OnClick, button);
           return 0;
         }
       }
       break;
     case WM_GETFONT:
-      if (const TControl* control = faces::ControlOf(form)) {
+      if (const TControl* control = backend::ControlOf(form)) {
         return reinterpret_cast<LRESULT>(control->Handle().font);
       }
       break;
@@ -91,8 +92,8 @@ LRESULT HandleFormMessage(HWND form, UINT message, WPARAM wParam, LPARAM lParam)
       }
       return 0;
     case WM_NCDESTROY:
-      if (TControl* control = faces::ControlOf(form)) control->Handle().window = nullptr;
-      RemovePropW(form, faces::kControlProperty);
+      if (TControl* control = backend::ControlOf(form)) control->Handle().window = nullptr;
+      RemovePropW(form, backend::kControlProperty);
       break;
     default:
       break;
@@ -106,7 +107,7 @@ LRESULT CALLBACK FormProcedure(HWND form, UINT message, WPARAM wParam, LPARAM lP
   try {
     return HandleFormMessage(form, message, wParam, lParam);
   } catch (...) {
-    faces::ShowCurrentException();
+    backend::ShowCurrentException();
   }
   return 0;
 }
@@ -163,20 +164,20 @@ TForm::~TForm() {
 }
 
 void TForm::SetCaption(std::string_view gbkCaption) {
-  SetWindowTextW(Handle().window, faces::FromGbk(gbkCaption).c_str());
+  SetWindowTextW(Handle().window, backend::FromGbk(gbkCaption).c_str());
 }
 
-std::string TForm::Caption() const { return faces::ToGbk(faces::WindowText(Handle().window)); }
+std::string TForm::Caption() const { return backend::ToGbk(backend::WindowText(Handle().window)); }
 
 void TForm::SetClientSize(int width, int height) {
-  RECT outer{0, 0, faces::Scale(width), faces::Scale(height)};
+  RECT outer{0, 0, backend::Scale(width), backend::Scale(height)};
   AdjustWindowRectEx(&outer, kFormStyle, FALSE, kFormExtendedStyle);
   SetWindowPos(Handle().window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm::SetPosition(int left, int top) {
-  SetWindowPos(Handle().window, nullptr, faces::Scale(left), faces::Scale(top), 0, 0,
+  SetWindowPos(Handle().window, nullptr, backend::Scale(left), backend::Scale(top), 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -184,9 +185,9 @@ void TForm::SetColor(TColor color) {
   Native& native = Handle();
   if (native.ownsBackground) DeleteObject(native.background);
   native.color = color;
-  native.ownsBackground = (color >> 24) != 0xFF;
-  native.background = native.ownsBackground ? CreateSolidBrush(faces::ToColorRef(color))
-                                            : GetSysColorBrush(static_cast<int>(color & 0xFF));
+  native.ownsBackground = !IsSystemColor(color);
+  native.background = native.ownsBackground ? CreateSolidBrush(backend::ToColorRef(color))
+                                            : GetSysColorBrush(SystemColorIndex(color));
   InvalidateRect(native.window, nullptr, TRUE);
 }
 
@@ -229,7 +230,7 @@ void TApplication::Run() {
 
 void TApplication::ShowException(const Exception& exception) {
   HWND owner = GetActiveWindow();
-  MessageBoxW(owner, faces::FromGbk(exception.Message()).c_str(), ProgramTitle().c_str(),
+  MessageBoxW(owner, backend::FromGbk(exception.Message()).c_str(), ProgramTitle().c_str(),
               MB_OK | MB_ICONERROR | (owner == nullptr ? MB_TASKMODAL : 0));
 }
 

@@ -1,7 +1,7 @@
-#include "Faces.h"
+#include "Widgets.h"
 
-#include <platform/CodePage.h>
-#include <platform/widgets/Dispatch.h>
+#include <platform/widgets/detail/Dispatch.h>
+#include <platform/widgets/detail/MemoView.h>
 
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -11,36 +11,9 @@
 #include <algorithm>
 #include <limits>
 
-namespace idq::faces {
+#include "Conversions.h"
 
-QString FromGbk(std::string_view gbk) {
-  const std::u16string utf16 = GbkToUtf16(gbk);
-  return QString(reinterpret_cast<const QChar*>(utf16.data()),
-                 static_cast<qsizetype>(utf16.size()));
-}
-
-std::string ToGbk(const QString& text) {
-  return Utf16ToGbk(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                        static_cast<std::size_t>(text.size())));
-}
-
-QColor ToQColor(TColor color) {
-  if ((color >> 24) == 0xFF) {
-    return QGuiApplication::palette().color(color == clBtnFace ? QPalette::Button
-                                                               : QPalette::WindowText);
-  }
-  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                static_cast<int>((color >> 16) & 0xFF));
-}
-
-QFont ToQFont(const TFont& font) {
-  QFont qfont(FromGbk(font.Name));
-  // A negative height counts the character without its internal leading, which is what Qt's
-  // pixel size means; a positive one is the whole cell, so it is the line's height instead.
-  qfont.setPixelSize(std::max(1, font.Height < 0 ? -font.Height : font.Height));
-  qfont.setBold(font.Bold);
-  return qfont;
-}
+namespace idq::backend {
 
 bool ApplicationFace::notify(QObject* receiver, QEvent* event) {
   try {
@@ -113,10 +86,8 @@ void MemoFace::changeEvent(QEvent* event) {
 void MemoFace::FillDocument() {
   const std::size_t allLines =
       static_cast<std::size_t>(std::count(gbkText_.begin(), gbkText_.end(), '\n'));
-  // Each line takes at least one line of the view; one more covers a partly visible last line.
-  const std::size_t fitting =
-      static_cast<std::size_t>(height() / std::max(1, fontMetrics().height())) + 1;
-  const std::size_t wanted = isEnabled() ? allLines : std::min(allLines, fitting);
+  const std::size_t wanted =
+      isEnabled() ? allLines : std::min(allLines, LinesThatFit(height(), fontMetrics().height()));
   if (linesShown_ == wanted) return;
   std::size_t end = 0;
   for (std::size_t line = 0; line < wanted; ++line) end = gbkText_.find('\n', end) + 1;
@@ -134,4 +105,4 @@ void MemoFace::FitWholeLines() {
   if (viewportMargins().bottom() != trimmed) setViewportMargins(0, 0, 0, trimmed);
 }
 
-}  // namespace idq::faces
+}  // namespace idq::backend

@@ -9,9 +9,10 @@
 #include <iostream>
 #include <string>
 
-#include "Faces.h"
+#include "Conversions.h"
 #include "FirstPaintReport.h"
 #include "Native.h"
+#include "Widgets.h"
 
 namespace idq {
 
@@ -38,15 +39,15 @@ void SubstituteDesignFonts() {
 
 }  // namespace
 
-TForm::TForm() : TWinControl(faces::Wrap(new QWidget)) {}
+TForm::TForm() : TWinControl(backend::Wrap(new QWidget)) {}
 
 TForm::~TForm() { delete Handle().widget; }
 
 void TForm::SetCaption(std::string_view gbkCaption) {
-  Handle().widget->setWindowTitle(faces::FromGbk(gbkCaption));
+  Handle().widget->setWindowTitle(backend::FromGbk(gbkCaption));
 }
 
-std::string TForm::Caption() const { return faces::ToGbk(Handle().widget->windowTitle()); }
+std::string TForm::Caption() const { return backend::ToGbk(Handle().widget->windowTitle()); }
 
 void TForm::SetClientSize(int width, int height) { Handle().widget->resize(width, height); }
 
@@ -54,7 +55,7 @@ void TForm::SetPosition(int left, int top) { Handle().widget->move(left, top); }
 
 void TForm::SetColor(TColor color) {
   QPalette palette = Handle().widget->palette();
-  palette.setColor(QPalette::Window, faces::ToQColor(color));
+  palette.setColor(QPalette::Window, backend::ToQColor(color));
   Handle().widget->setPalette(palette);
 }
 
@@ -66,7 +67,7 @@ void TForm::Show() {
 }
 
 struct TApplication::Platform {
-  faces::ApplicationFace application{platformArgc, platformArgv};
+  backend::ApplicationFace application{platformArgc, platformArgv};
 };
 
 TApplication::TApplication() = default;
@@ -74,7 +75,7 @@ TApplication::~TApplication() = default;
 
 void TApplication::Initialize() {
   if (platform_) return;
-  faces::RequireDisplay(platformArg0);
+  backend::RequireDisplay(platformArg0);
   SubstituteDesignFonts();
   platform_ = std::make_unique<Platform>();
   // The icon resource is the program's, not this layer's: use it when the program carries one.
@@ -102,7 +103,7 @@ void TApplication::ShowException(const Exception& exception) {
     return;
   }
   QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
-                  faces::FromGbk(exception.Message()), QMessageBox::Ok);
+                  backend::FromGbk(exception.Message()), QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }

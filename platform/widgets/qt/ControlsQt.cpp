@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "Faces.h"
+#include "Conversions.h"
 #include "Native.h"
 
 namespace idq {
@@ -27,9 +27,9 @@ int TControl::Width() const { return handle_->widget->width(); }
 int TControl::Height() const { return handle_->widget->height(); }
 
 void TControl::SetFont(const TFont& font) {
-  handle_->widget->setFont(faces::ToQFont(font));
+  handle_->widget->setFont(backend::ToQFont(font));
   QPalette palette = handle_->widget->palette();
-  palette.setColor(handle_->widget->foregroundRole(), faces::ToQColor(font.Color));
+  palette.setColor(handle_->widget->foregroundRole(), backend::ToQColor(font.Color));
   handle_->widget->setPalette(palette);
 }
 

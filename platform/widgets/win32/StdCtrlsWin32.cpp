@@ -1,9 +1,11 @@
-#include <platform/widgets/Dispatch.h>
 #include <platform/widgets/StdCtrls.h>
+#include <platform/widgets/detail/Dispatch.h>
+#include <platform/widgets/detail/MemoView.h>
 
 #include <algorithm>
 
-#include "Faces.h"
+#include "ChildWindows.h"
+#include "Conversions.h"
 #include "Native.h"
 
 namespace idq {
@@ -13,13 +15,13 @@ namespace {
 std::unique_ptr<TControl::Native> NewLabel(const TWinControl& parent) {
   // No prefix: result texts are cut from what the user typed, so "&" is a character, not a
   // keyboard shortcut; no word wrap: a long text runs on and is cut at the parent's edge.
-  auto native = faces::NewChild(parent, WC_STATICW, SS_LEFTNOWORDWRAP | SS_NOPREFIX);
+  auto native = backend::NewChild(parent, WC_STATICW, SS_LEFTNOWORDWRAP | SS_NOPREFIX);
   native->paintsFormColor = true;
   return native;
 }
 
 std::unique_ptr<TControl::Native> NewButton(const TWinControl& parent) {
-  auto native = faces::NewChild(parent, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP);
+  auto native = backend::NewChild(parent, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP);
   native->paintsFormColor = true;
   return native;
 }
@@ -31,7 +33,7 @@ LRESULT CALLBACK GroupBoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM
                                    UINT_PTR /*id*/, DWORD_PTR /*data*/) {
   switch (message) {
     case WM_ERASEBKGND:
-      if (const TControl* form = faces::ControlOf(GetAncestor(box, GA_ROOT))) {
+      if (const TControl* form = backend::ControlOf(GetAncestor(box, GA_ROOT))) {
         RECT inside{};
         GetClientRect(box, &inside);
         FillRect(reinterpret_cast<HDC>(wParam), &inside, form->Handle().background);
@@ -54,7 +56,7 @@ LRESULT CALLBACK GroupBoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM
 
 // The dialog keys descend into the controls of a group box only with WS_EX_CONTROLPARENT.
 std::unique_ptr<TControl::Native> NewGroupBox(const TWinControl& parent) {
-  auto native = faces::NewChild(parent, WC_BUTTONW, BS_GROUPBOX, WS_EX_CONTROLPARENT);
+  auto native = backend::NewChild(parent, WC_BUTTONW, BS_GROUPBOX, WS_EX_CONTROLPARENT);
   native->paintsFormColor = true;
   SetWindowSubclass(native->window, GroupBoxProcedure, 0, 0);
   return native;
@@ -74,11 +76,11 @@ TLabel::TLabel(TWinControl& parent) : TControl(NewLabel(parent)) {
 }
 
 void TLabel::SetCaption(std::string_view gbkCaption) {
-  SetWindowTextW(Handle().window, faces::FromGbk(gbkCaption).c_str());
+  SetWindowTextW(Handle().window, backend::FromGbk(gbkCaption).c_str());
   AdjustBounds();
 }
 
-std::string TLabel::Caption() const { return faces::ToGbk(faces::WindowText(Handle().window)); }
+std::string TLabel::Caption() const { return backend::ToGbk(backend::WindowText(Handle().window)); }
 
 void TLabel::SetFont(const TFont& font) { TControl::SetFont(font); }
 
@@ -88,7 +90,7 @@ void TLabel::SetFontColor(TColor color) {
 }
 
 void TLabel::AdjustBounds() {
-  std::wstring text = faces::WindowText(Handle().window);
+  std::wstring text = backend::WindowText(Handle().window);
   if (text.empty()) text = L" ";
   HDC dc = GetDC(Handle().window);
   HGDIOBJ previous =
@@ -106,24 +108,24 @@ void TLabel::AdjustBounds() {
 
 TEdit::TEdit(TWinControl& parent)
     : TWinControl(WithoutLengthLimit(
-          faces::NewChild(parent, WC_EDITW, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE))) {}
+          backend::NewChild(parent, WC_EDITW, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE))) {}
 
 void TEdit::SetText(std::string_view gbkText) {
-  SetWindowTextW(Handle().window, faces::FromGbk(gbkText).c_str());
+  SetWindowTextW(Handle().window, backend::FromGbk(gbkText).c_str());
 }
 
-std::string TEdit::Text() const { return faces::ToGbk(faces::WindowText(Handle().window)); }
+std::string TEdit::Text() const { return backend::ToGbk(backend::WindowText(Handle().window)); }
 
 TButton::TButton(TWinControl& parent) : TWinControl(NewButton(parent)) {}
 
 void TButton::SetCaption(std::string_view gbkCaption) {
-  SetWindowTextW(Handle().window, faces::FromGbk(gbkCaption).c_str());
+  SetWindowTextW(Handle().window, backend::FromGbk(gbkCaption).c_str());
 }
 
 TGroupBox::TGroupBox(TWinControl& parent) : TWinControl(NewGroupBox(parent)) {}
 
 void TGroupBox::SetCaption(std::string_view gbkCaption) {
-  SetWindowTextW(Handle().window, faces::FromGbk(gbkCaption).c_str());
+  SetWindowTextW(Handle().window, backend::FromGbk(gbkCaption).c_str());
 }
 
 // Chooses the lines the box holds anew when it is enabled, disabled or resized.
@@ -133,9 +135,9 @@ LRESULT CALLBACK MemoProcedure(HWND memo, UINT message, WPARAM wParam, LPARAM lP
   if (message == WM_ENABLE || message == WM_SIZE) {
     // As in the form's procedure, no exception may unwind through the system's frames.
     try {
-      if (const TControl* control = faces::ControlOf(memo)) control->Handle().refresh();
+      if (const TControl* control = backend::ControlOf(memo)) control->Handle().refresh();
     } catch (...) {
-      faces::ShowCurrentException();
+      backend::ShowCurrentException();
     }
   }
   if (message == WM_NCDESTROY) RemoveWindowSubclass(memo, MemoProcedure, 0);
@@ -144,7 +146,7 @@ LRESULT CALLBACK MemoProcedure(HWND memo, UINT message, WPARAM wParam, LPARAM lP
 
 // Word wrap is the default of a multi-line edit box without horizontal scrolling.
 TMemo::TMemo(TWinControl& parent)
-    : TWinControl(WithoutLengthLimit(faces::NewChild(
+    : TWinControl(WithoutLengthLimit(backend::NewChild(
           parent, WC_EDITW, ES_MULTILINE | ES_AUTOVSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE))) {
   Handle().refresh = [this] { ShowLines(); };
   SetWindowSubclass(Handle().window, MemoProcedure, 0, 0);
@@ -157,7 +159,6 @@ void TMemo::SetScrollBars(bool shown) {
 void TMemo::ShowLines() {
   // While disabled the box cannot scroll, so it holds only the lines that fit: the system's edit
   // box lays out every line it holds, which costs seconds for the division table's thousands.
-  // Each line takes at least one line of the view; one more covers a partly visible last line.
   std::size_t shown = lines_.Count();
   if (!Enabled()) {
     RECT client{};
@@ -168,9 +169,8 @@ void TMemo::ShowLines() {
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, previous);
     ReleaseDC(Handle().window, dc);
-    const auto fitting =
-        static_cast<std::size_t>(client.bottom / std::max(1L, metrics.tmHeight)) + 1;
-    shown = std::min(shown, fitting);
+    shown = std::min(shown, backend::LinesThatFit(static_cast<int>(client.bottom),
+                                                  static_cast<int>(metrics.tmHeight)));
   }
   // A multi-line edit box ends its lines with CR LF.
   std::string text;
@@ -178,7 +178,7 @@ void TMemo::ShowLines() {
     if (line > 0) text += "\r\n";
     text += lines_[line];
   }
-  SetWindowTextW(Handle().window, faces::FromGbk(text).c_str());
+  SetWindowTextW(Handle().window, backend::FromGbk(text).c_str());
 }
 
 }  // namespace idq

@@ -4,7 +4,7 @@
 
 #include <platform/widgets/Controls.h>
 
-namespace idq::faces {
+namespace idq::backend {
 
 // Runs an event handler; an exception it throws is shown in the standard exception box and does
 // not travel through the toolkit's frames.
@@ -14,4 +14,4 @@ void Dispatch(const TNotifyEvent& handler, TObject* sender);
 // carries its what() text, one of no standard type an empty message. Call only from a handler.
 void ShowCurrentException();
 
-}  // namespace idq::faces
+}  // namespace idq::backend

@@ -1,13 +1,14 @@
-#include <platform/widgets/Dispatch.h>
 #include <platform/widgets/StdCtrls.h>
+#include <platform/widgets/detail/Dispatch.h>
 
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
-#include "Faces.h"
+#include "Conversions.h"
 #include "Native.h"
+#include "Widgets.h"
 
 namespace idq {
 
@@ -33,17 +34,17 @@ QPushButton* NewButton(QWidget* parent) {
 
 }  // namespace
 
-TLabel::TLabel(TWinControl& parent) : TControl(faces::Wrap(NewLabel(parent.Handle().widget))) {
+TLabel::TLabel(TWinControl& parent) : TControl(backend::Wrap(NewLabel(parent.Handle().widget))) {
   AdjustBounds();
 }
 
 void TLabel::SetCaption(std::string_view gbkCaption) {
-  static_cast<QLabel*>(Handle().widget)->setText(faces::FromGbk(gbkCaption));
+  static_cast<QLabel*>(Handle().widget)->setText(backend::FromGbk(gbkCaption));
   AdjustBounds();
 }
 
 std::string TLabel::Caption() const {
-  return faces::ToGbk(static_cast<const QLabel*>(Handle().widget)->text());
+  return backend::ToGbk(static_cast<const QLabel*>(Handle().widget)->text());
 }
 
 void TLabel::SetFont(const TFont& font) {
@@ -53,7 +54,7 @@ void TLabel::SetFont(const TFont& font) {
 
 void TLabel::SetFontColor(TColor color) {
   QPalette palette = Handle().widget->palette();
-  palette.setColor(QPalette::WindowText, faces::ToQColor(color));
+  palette.setColor(QPalette::WindowText, backend::ToQColor(color));
   Handle().widget->setPalette(palette);
 }
 
@@ -65,35 +66,35 @@ void TLabel::AdjustBounds() {
 }
 
 TEdit::TEdit(TWinControl& parent)
-    : TWinControl(faces::Wrap(new faces::EditFace(parent.Handle().widget))) {}
+    : TWinControl(backend::Wrap(new backend::EditFace(parent.Handle().widget))) {}
 
 void TEdit::SetText(std::string_view gbkText) {
-  static_cast<QLineEdit*>(Handle().widget)->setText(faces::FromGbk(gbkText));
+  static_cast<QLineEdit*>(Handle().widget)->setText(backend::FromGbk(gbkText));
 }
 
 std::string TEdit::Text() const {
-  return faces::ToGbk(static_cast<const QLineEdit*>(Handle().widget)->text());
+  return backend::ToGbk(static_cast<const QLineEdit*>(Handle().widget)->text());
 }
 
 TButton::TButton(TWinControl& parent)
-    : TWinControl(faces::Wrap(NewButton(parent.Handle().widget))) {
+    : TWinControl(backend::Wrap(NewButton(parent.Handle().widget))) {
   QObject::connect(static_cast<QPushButton*>(Handle().widget), &QPushButton::clicked,
-                   [this] { faces::Dispatch(OnClick, this); });
+                   [this] { backend::Dispatch(OnClick, this); });
 }
 
 void TButton::SetCaption(std::string_view gbkCaption) {
-  static_cast<QPushButton*>(Handle().widget)->setText(faces::FromGbk(gbkCaption));
+  static_cast<QPushButton*>(Handle().widget)->setText(backend::FromGbk(gbkCaption));
 }
 
 TGroupBox::TGroupBox(TWinControl& parent)
-    : TWinControl(faces::Wrap(new faces::GroupBoxFace(parent.Handle().widget))) {}
+    : TWinControl(backend::Wrap(new backend::GroupBoxFace(parent.Handle().widget))) {}
 
 void TGroupBox::SetCaption(std::string_view gbkCaption) {
-  static_cast<QGroupBox*>(Handle().widget)->setTitle(faces::FromGbk(gbkCaption));
+  static_cast<QGroupBox*>(Handle().widget)->setTitle(backend::FromGbk(gbkCaption));
 }
 
 TMemo::TMemo(TWinControl& parent)
-    : TWinControl(faces::Wrap(new faces::MemoFace(parent.Handle().widget))) {}
+    : TWinControl(backend::Wrap(new backend::MemoFace(parent.Handle().widget))) {}
 
 void TMemo::SetScrollBars(bool shown) {
   auto* memo = static_cast<QPlainTextEdit*>(Handle().widget);
@@ -103,7 +104,7 @@ void TMemo::SetScrollBars(bool shown) {
 }
 
 void TMemo::ShowLines() {
-  static_cast<faces::MemoFace*>(Handle().widget)->ShowLines(lines_.Text());
+  static_cast<backend::MemoFace*>(Handle().widget)->ShowLines(lines_.Text());
 }
 
 }  // namespace idq
