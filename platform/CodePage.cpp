@@ -1,6 +1,6 @@
 #include "CodePage.h"
 
-#include "CodePageBackend.h"
+#include "detail/CodePageBackend.h"
 
 namespace idq {
 namespace {

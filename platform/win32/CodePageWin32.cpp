@@ -1,4 +1,4 @@
-#include <platform/CodePageBackend.h>
+#include <platform/detail/CodePageBackend.h>
 #include <windows.h>
 
 #include <climits>

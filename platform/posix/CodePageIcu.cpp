@@ -1,4 +1,4 @@
-#include <platform/CodePageBackend.h>
+#include <platform/detail/CodePageBackend.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ustring.h>
