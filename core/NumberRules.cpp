@@ -6,7 +6,7 @@
 #include <cstring>
 #include <span>
 
-#include "GbkTexts.h"
+#include "detail/GbkTexts.h"
 
 namespace idq {
 namespace {

@@ -1,7 +1,7 @@
 #include "Query.h"
 
-#include "GbkTexts.h"
 #include "NumberRules.h"
+#include "detail/GbkTexts.h"
 
 namespace idq {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <optional>
 
-#include "GbkTexts.h"
 #include "NumberRules.h"
+#include "detail/GbkTexts.h"
 
 namespace idq {
 namespace {
@@ -63,17 +63,15 @@ void AppendWithoutSpaces(std::string& out, std::string_view text, bool removeBla
   out.resize(start + rest.size());  // the most it can take; written in place, one byte at a time
   char* end = out.data() + start;
   for (i = 0; i < rest.size();) {
-    auto lead = static_cast<unsigned char>(rest[i]);
-    if (IsGbkLeadByte(lead) && i + 1 < rest.size() &&
-        IsGbkTrailByte(static_cast<unsigned char>(rest[i + 1]))) {
-      if (lead != 0xA1 || static_cast<unsigned char>(rest[i + 1]) != 0xA1) {
+    if (GbkCharacterLength(rest, i) == 2) {
+      if (rest.substr(i, 2) != gbk::kIdeographicSpace) {
         *end++ = rest[i];
         *end++ = rest[i + 1];
       }
       i += 2;
       continue;
     }
-    if (!(removeBlanks && lead == ' ')) *end++ = rest[i];
+    if (!(removeBlanks && rest[i] == ' ')) *end++ = rest[i];
     ++i;
   }
   out.resize(static_cast<std::size_t>(end - out.data()));

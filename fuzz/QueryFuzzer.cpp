@@ -28,12 +28,9 @@ const std::string kMale = Utf8ToGbk("男");
 const std::string kFemale = Utf8ToGbk("女");
 const std::string kNotice = Utf8ToGbk("升为18位为:");
 
-// In code page 936 the bytes 0x81 to 0xFE start a double-byte character; every other byte is a
-// character of its own.
 bool IsSingleByteText(std::string_view text) {
   for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x81 && byte <= 0xFE) return false;
+    if (IsGbkLeadByte(static_cast<unsigned char>(c))) return false;
   }
   return true;
 }
@@ -58,13 +55,8 @@ char DigitsCheckCharacter(std::string_view digits) {
 // The ideographic space is removed from both place texts as a character: look for its bytes A1 A1
 // only where a character starts.
 bool HoldsIdeographicSpace(std::string_view gbk) {
-  for (std::size_t i = 0; i + 1 < gbk.size(); ++i) {
-    auto lead = static_cast<unsigned char>(gbk[i]);
-    auto trail = static_cast<unsigned char>(gbk[i + 1]);
-    if (lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F) {
-      if (lead == 0xA1 && trail == 0xA1) return true;
-      ++i;
-    }
+  for (std::size_t i = 0; i < gbk.size(); i += GbkCharacterLength(gbk, i)) {
+    if (gbk.substr(i, 2) == "\xA1\xA1") return true;
   }
   return false;
 }
