@@ -5,6 +5,8 @@
 
 #include <platform/Graphics.h>
 
+#include <iterator>
+
 namespace idq::design {
 
 inline constexpr const char* kCaption = "身份证信息查询软件";
@@ -38,18 +40,57 @@ inline constexpr Control kControls[] = {
     {"Memo1", "", 3, 144, 213, 20, "", 11, false},
 };
 
-// Queries in a row: the check label turns green, red and green again (numbers checked by
-// ISO 7064 MOD 11-2), while the other labels stay blue.
-struct CheckQuery {
-  const char* number;
-  const char* check;
-  TColor color;
-  const char* sex;
+// What the window shows after a query: the texts of the edit box and the result labels (UTF-8),
+// and the check label's colour. The notice label keeps the window's text colour; the four labels
+// of the group box stay blue.
+inline constexpr const char* kShownControls[] = {"Edit1",   "Label3", "Label4", "Label9",
+                                                 "Label10", "Label2", "Label11"};
+struct Shown {
+  const char* texts[std::size(kShownControls)];  // edit, notice, check, birth date, sex, place
+  TColor checkColor;
 };
 
-inline constexpr CheckQuery kCheckSequence[] = {{"110101209901010017", "成功", clGreen, "男"},
-                                                {"110101209901010018", "失败", clRed, "男"},
-                                                {"11010120990101002X", "失败", clRed, "女"},
-                                                {"110101209901010025", "成功", clGreen, "女"}};
+// Queries in a row on one window, each typed into the edit box, or clicked on what it holds;
+// the check label turns green, red and green again (numbers checked by ISO 7064 MOD 11-2).
+struct Scenario {
+  const char* name;
+  const char* typed;  // nullptr: the button is clicked on the edit box's text as it stands
+  Shown shown;
+};
+
+inline constexpr Scenario kScenarios[] = {
+    {"ClickRightAfterStart",
+     nullptr,
+     {{"输入身份证号码", "", "失败", "份证年号月码日", "女", "", ""}, clRed}},
+    // No units to check: the check fails, and the zero 17th unit is even.
+    {"EmptyBox",
+     "",
+     {{"", "", "失败", "年月日", "女", "北京市", "(Vostrelmablet.2008.2.13)"}, clRed}},
+    {"FifteenCharactersUpgraded",
+     "110101991301001",
+     {{"110101199913010018", "升为18位为:", "成功", "1999年13月01日", "男", "北京市",
+       "(市辖区)东城区"},
+      clGreen}},
+    {"UpgradedNumberQueriedAgain",
+     nullptr,
+     {{"110101199913010018", "", "成功", "1999年13月01日", "男", "北京市", "(市辖区)东城区"},
+      clGreen}},
+    {"CheckPasses",
+     "110101209901010017",
+     {{"110101209901010017", "", "成功", "2099年01月01日", "男", "北京市", "(市辖区)东城区"},
+      clGreen}},
+    {"CheckFails",
+     "110101209901010018",
+     {{"110101209901010018", "", "失败", "2099年01月01日", "男", "北京市", "(市辖区)东城区"},
+      clRed}},
+    {"CheckFailsOnX",
+     "11010120990101002X",
+     {{"11010120990101002X", "", "失败", "2099年01月01日", "女", "北京市", "(市辖区)东城区"},
+      clRed}},
+    {"CheckPassesAgain",
+     "110101209901010025",
+     {{"110101209901010025", "", "成功", "2099年01月01日", "女", "北京市", "(市辖区)东城区"},
+      clGreen}},
+};
 
 }  // namespace idq::design

@@ -33,7 +33,6 @@ using idq::TForm1;
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-const QColor kGreen(0, 128, 0);
 const QColor kBlue(0, 0, 255);
 
 }  // namespace
@@ -255,20 +254,6 @@ class FormTest : public QObject {
     }
   }
 
-  void clickRightAfterStartQueriesTheStartText() {
-    QTest::mouseClick(Button1(), Qt::LeftButton);
-    QCOMPARE(Edit1()->text(), U("输入身份证号码"));
-    QCOMPARE(Label("Label3")->text(), QString());
-    QCOMPARE(Label("Label9")->text(), U("份证年号月码日"));
-    QCOMPARE(Label("Label2")->text(),
-             QString::fromStdString(idq::GbkToUtf8(
-                 idq::QueryIdNumber(idq::Utf8ToGbk("输入身份证号码"), idq::BuiltInDivisionTable())
-                     .ProvinceText)));
-    for (const char* label : {"Label9", "Label10", "Label2", "Label11"}) {
-      QCOMPARE(TextColor(label), kBlue);
-    }
-  }
-
   void clickQueriesTheRowsTheMemoHolds() {
     form_->Memo1->Lines().SetText(idq::Utf8ToGbk("110000　甲省\n110101　乙县\n"));
     Query("110101199001010017");
@@ -276,53 +261,42 @@ class FormTest : public QObject {
     QCOMPARE(Label("Label11")->text(), U("乙县"));
   }
 
-  void emptyBoxStillWritesEveryLabel() {
-    Query(QString());
-    QCOMPARE(Edit1()->text(), QString());
-    QCOMPARE(Label("Label3")->text(), QString());
-    QCOMPARE(Label("Label9")->text(), U("年月日"));
-    QCOMPARE(Label("Label2")->text(), U("北京市"));
-    QCOMPARE(Label("Label11")->text(), U("(Vostrelmablet.2008.2.13)"));
-    // No units to check: the check fails, and the zero 17th unit is even.
-    QCOMPARE(Label("Label4")->text(), U("失败"));
-    QCOMPARE(Label("Label10")->text(), U("女"));
+  // The scenarios in order on one window: the texts and colours each query leaves.
+  void queriesShowTheirTextsAndColours() {
+    const auto colorName = [](idq::TColor color) {
+      return QColor(static_cast<int>(color & 0xFF), static_cast<int>(color >> 8 & 0xFF),
+                    static_cast<int>(color >> 16 & 0xFF))
+          .name();
+    };
+    for (const idq::design::Scenario& scenario : idq::design::kScenarios) {
+      if (scenario.typed == nullptr) {
+        QTest::mouseClick(Button1(), Qt::LeftButton);
+      } else {
+        Query(U(scenario.typed));
+      }
+      QStringList expected;
+      for (const char* text : scenario.shown.texts) expected << U(text);
+      expected << QApplication::palette().color(QPalette::WindowText).name()
+               << colorName(scenario.shown.checkColor) << kBlue.name() << kBlue.name()
+               << kBlue.name() << kBlue.name();
+      QStringList shown{Edit1()->text()};
+      for (const char* label : idq::design::kShownControls) {
+        if (std::string_view(label) != "Edit1") shown << Label(label)->text();
+      }
+      for (const char* label : idq::design::kShownControls) {
+        if (std::string_view(label) != "Edit1") shown << TextColor(label).name();
+      }
+      QVERIFY2(shown == expected,
+               qPrintable(QString("%1: %2, not %3")
+                              .arg(scenario.name, shown.join(" | "), expected.join(" | "))));
+    }
   }
 
-  void fifteenCharacterNumberIsUpgradedThenQueriedAgain() {
+  // Labels size themselves to each new text.
+  void labelsSizeThemselvesToTheirText() {
     Query("110101991301001");
-    QCOMPARE(Edit1()->text(), U("110101199913010018"));
-    QCOMPARE(Label("Label3")->text(), U("升为18位为:"));
-    QCOMPARE(TextColor("Label3"), QApplication::palette().color(QPalette::WindowText));
-    QCOMPARE(Label("Label4")->text(), U("成功"));
-    QCOMPARE(TextColor("Label4"), kGreen);
-    QCOMPARE(Label("Label9")->text(), U("1999年13月01日"));
-    QCOMPARE(Label("Label10")->text(), U("男"));
-    QCOMPARE(Label("Label2")->text(), U("北京市"));
-    QCOMPARE(Label("Label11")->text(), U("(市辖区)东城区"));
-    // Labels size themselves to each new text.
     QCOMPARE(Label("Label11")->width(),
              QFontMetrics(Label("Label11")->font()).horizontalAdvance(U("(市辖区)东城区")));
-
-    QTest::mouseClick(Button1(), Qt::LeftButton);
-    QCOMPARE(Label("Label3")->text(), QString());
-    QCOMPARE(Edit1()->text(), U("110101199913010018"));
-    QCOMPARE(Label("Label4")->text(), U("成功"));
-  }
-
-  void checkLabelTurnsGreenRedGreenAndTheOthersStayBlue() {
-    for (const idq::design::CheckQuery& query : idq::design::kCheckSequence) {
-      Query(query.number);
-      QCOMPARE(Label("Label4")->text(), U(query.check));
-      QCOMPARE(TextColor("Label4"), QColor(static_cast<int>(query.color & 0xFF),
-                                           static_cast<int>(query.color >> 8 & 0xFF),
-                                           static_cast<int>(query.color >> 16 & 0xFF)));
-      QCOMPARE(Label("Label10")->text(), U(query.sex));
-      QCOMPARE(Label("Label9")->text(), U("2099年01月01日"));
-      for (const char* label : {"Label9", "Label10", "Label2", "Label11"}) {
-        QCOMPARE(TextColor(label), kBlue);
-      }
-      QCOMPARE(Edit1()->text(), U(query.number));
-    }
   }
 
   void keyboardOnTheFocusedButtonQueriesButEnterInTheEditBoxDoesNot() {

@@ -61,7 +61,6 @@ RECT PlaceOf(HWND window) {
   return place;
 }
 
-const COLORREF kGreen = RGB(0, 128, 0);
 const COLORREF kBlue = RGB(0, 0, 255);
 
 class Win32FormTest : public testing::Test {
@@ -338,64 +337,37 @@ TEST_F(Win32FormTest, EveryTextHasItsGlyphs) {
   EXPECT_EQ(std::count(glyphs.begin(), glyphs.end(), WORD{0xFFFF}), 0) << "caption";
 }
 
-TEST_F(Win32FormTest, ClickRightAfterStartQueriesTheStartText) {
-  Click("Button1");
-  const idq::TQueryResult expected =
-      idq::QueryIdNumber(idq::Utf8ToGbk("输入身份证号码"), idq::BuiltInDivisionTable());
-  EXPECT_EQ(Text("Edit1"), W("输入身份证号码"));
-  EXPECT_EQ(Text("Label3"), L"");
-  EXPECT_EQ(Text("Label9"), W("份证年号月码日"));
-  EXPECT_EQ(Text("Label2"), GbkW(expected.ProvinceText));
-  for (const char* label : {"Label9", "Label10", "Label2", "Label11"}) {
-    EXPECT_EQ(TextColor(label), kBlue) << label;
+// The scenarios in order on one window: the texts and colours each query leaves.
+TEST_F(Win32FormTest, QueriesShowTheirTextsAndColours) {
+  for (const idq::design::Scenario& scenario : idq::design::kScenarios) {
+    SCOPED_TRACE(scenario.name);
+    if (scenario.typed == nullptr) {
+      Click("Button1");
+    } else {
+      Query(scenario.typed);
+    }
+    std::vector<std::wstring> expected;
+    for (const char* text : scenario.shown.texts) expected.push_back(W(text));
+    // A COLORREF is laid out as a TColor.
+    for (COLORREF color : {GetSysColor(COLOR_WINDOWTEXT), COLORREF{scenario.shown.checkColor},
+                           kBlue, kBlue, kBlue, kBlue}) {
+      expected.push_back(std::to_wstring(color));
+    }
+    std::vector<std::wstring> shown;
+    for (const char* control : idq::design::kShownControls) shown.push_back(Text(control));
+    for (const char* control : idq::design::kShownControls) {
+      if (std::string_view(control) != "Edit1")
+        shown.push_back(std::to_wstring(TextColor(control)));
+    }
+    EXPECT_EQ(shown, expected);
   }
 }
 
-TEST_F(Win32FormTest, EmptyBoxStillWritesEveryLabel) {
-  Query("");
-  EXPECT_EQ(Text("Edit1"), L"");
-  EXPECT_EQ(Text("Label3"), L"");
-  EXPECT_EQ(Text("Label9"), W("年月日"));
-  EXPECT_EQ(Text("Label2"), W("北京市"));
-  EXPECT_EQ(Text("Label11"), W("(Vostrelmablet.2008.2.13)"));
-  // No units to check: the check fails, and the zero 17th unit is even.
-  EXPECT_EQ(Text("Label4"), W("失败"));
-  EXPECT_EQ(Text("Label10"), W("女"));
-}
-
-TEST_F(Win32FormTest, FifteenCharacterNumberIsUpgradedThenQueriedAgain) {
+// Labels size themselves to each new text.
+TEST_F(Win32FormTest, LabelsSizeThemselvesToTheirText) {
   Query("110101991301001");
-  EXPECT_EQ(Text("Edit1"), L"110101199913010018");
-  EXPECT_EQ(Text("Label3"), W("升为18位为:"));
-  EXPECT_EQ(TextColor("Label3"), GetSysColor(COLOR_WINDOWTEXT));
-  EXPECT_EQ(Text("Label4"), W("成功"));
-  EXPECT_EQ(TextColor("Label4"), kGreen);
-  EXPECT_EQ(Text("Label9"), W("1999年13月01日"));
-  EXPECT_EQ(Text("Label10"), W("男"));
-  EXPECT_EQ(Text("Label2"), W("北京市"));
-  EXPECT_EQ(Text("Label11"), W("(市辖区)东城区"));
-  // Labels size themselves to each new text.
   const RECT locality = PlaceOf(Find("Label11"));
   EXPECT_GT(locality.right - locality.left, 26);
-
-  Click("Button1");
-  EXPECT_EQ(Text("Label3"), L"");
-  EXPECT_EQ(Text("Edit1"), L"110101199913010018");
-  EXPECT_EQ(Text("Label4"), W("成功"));
-}
-
-TEST_F(Win32FormTest, CheckLabelTurnsGreenRedGreenAndTheOthersStayBlue) {
-  for (const idq::design::CheckQuery& query : idq::design::kCheckSequence) {
-    SCOPED_TRACE(query.number);
-    Query(query.number);
-    EXPECT_EQ(Text("Label4"), W(query.check));
-    EXPECT_EQ(TextColor("Label4"), query.color);  // a COLORREF is laid out as a TColor
-    EXPECT_EQ(Text("Label10"), W(query.sex));
-    for (const char* label : {"Label9", "Label10", "Label2", "Label11"}) {
-      EXPECT_EQ(TextColor(label), kBlue) << label;
-    }
-    EXPECT_EQ(Text("Edit1"), W(query.number));
-  }
 }
 
 TEST_F(Win32FormTest, KeyboardOnTheFocusedButtonQueriesButEnterInTheEditBoxDoesNot) {
