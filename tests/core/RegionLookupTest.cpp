@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GbkLiteral.h"
+#include "TablePlaceCases.h"
 
 namespace idq {
 namespace {
@@ -76,35 +77,27 @@ TEST(FindFirstRowContaining, FindsTheFirstRowHoldingTheKeyAnywhere) {
 }
 
 TEST(LookUp, GivesTheProvinceAndLocalityTexts) {
-  const struct {
-    std::string number;
-    const char* province;
-    const char* locality;
-  } cases[] = {
-      {"110101", "北京市", "(市辖区)东城区"},
-      {"110100", "北京市", "市辖区"},
-      {"110000", "北京市", "北京市"},
-      {"110023", "北京市", "(北京市)"},
-      {"900004", "国外", "(国外)阿富汗"},
-      {"900702", "国外", "新加坡"},
-      {"110199", "北京市", "(市辖区)"},
-      {"999999", "", ""},
-      {"120225", "天津市", "(县)蓟县"},
-      {"452201", "广西壮族自治区", "(柳州地区)合山市"},
-      {"533523", "云南省", "(临沧市)云县"},
-      {"230112", "黑龙江省", "(哈尔滨市)阿城区"},
-      {"530428", "云南省", "(玉溪市)元江哈尼族彝族傣族自治"},
+  TDivisionTable table = FixtureTable();
+  for (const test::TPlaceCase& c : test::kLookUpRuleCases) {
+    SCOPED_TRACE(c.numberBegins);
+    EXPECT_EQ(LookUpProvince(c.numberBegins, table), Gbk(c.province));
+    EXPECT_EQ(LookUpLocality(c.numberBegins, table), Gbk(c.locality));
+  }
+}
+
+// The keys of a number shorter than six characters are shorter too, and match anywhere; a
+// longer number is cut.
+TEST(LookUp, NumbersShorterOrLongerThanTheKeys) {
+  const test::TPlaceCase cases[] = {
       {"11010", "北京市", "(市辖区)市辖区"},
       {"", "北京市", "(Vostrelmablet.2008.2.13)"},
-      {"ab1234", "", ""},
-      {"11a101", "北京市", ""},
       {"1101011990010100171234", "北京市", "(市辖区)东城区"},
   };
   TDivisionTable table = FixtureTable();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.number);
-    EXPECT_EQ(LookUpProvince(c.number, table), Gbk(c.province));
-    EXPECT_EQ(LookUpLocality(c.number, table), Gbk(c.locality));
+  for (const test::TPlaceCase& c : cases) {
+    SCOPED_TRACE(c.numberBegins);
+    EXPECT_EQ(LookUpProvince(c.numberBegins, table), Gbk(c.province));
+    EXPECT_EQ(LookUpLocality(c.numberBegins, table), Gbk(c.locality));
   }
 }
 

@@ -32,29 +32,9 @@ void ExpectPlaces(std::span<const TPlaceCase> cases) {
   }
 }
 
-void ExpectPlaces(std::initializer_list<TPlaceCase> cases) {
-  ExpectPlaces(std::span<const TPlaceCase>(cases.begin(), cases.size()));
-}
-
 TEST(BuiltInLookUp, NamesThePlacesOfTheTablesOwnEdgeCases) { ExpectPlaces(test::kTablePlaceCases); }
 
-TEST(BuiltInLookUp, NamesThePlacesOfTheLookUpRules) {
-  ExpectPlaces({
-      {"110101", "北京市", "(市辖区)东城区"},
-      {"110100", "北京市", "市辖区"},
-      {"110000", "北京市", "北京市"},
-      {"110023", "北京市", "(北京市)"},
-      {"900702", "国外", "新加坡"},
-      {"110199", "北京市", "(市辖区)"},
-      {"999999", "", ""},
-      {"120225", "天津市", "(县)蓟县"},
-      {"452201", "广西壮族自治区", "(柳州地区)合山市"},
-      {"533523", "云南省", "(临沧市)云县"},
-      {"230112", "黑龙江省", "(哈尔滨市)阿城区"},
-      {"ab1234", "", ""},
-      {"11a101", "北京市", ""},
-  });
-}
+TEST(BuiltInLookUp, NamesThePlacesOfTheLookUpRules) { ExpectPlaces(test::kLookUpRuleCases); }
 
 TEST(BuiltInLookUp, ShortNumberTextsGiveShortKeysThatMatchAnywhere) {
   const TDivisionTable& table = BuiltInDivisionTable();

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "CliProcess.h"
 #include "CliRun.h"
 #include "GbkLiteral.h"
+#include "RandomBytes.h"
 
 namespace idq {
 namespace {
@@ -26,6 +26,7 @@ namespace {
 using test::Fields;
 using test::Gbk;
 using test::Lines;
+using test::RandomBytes;
 using test::RunBinary;
 using test::TScratchFiles;
 using test::WriteFile;
@@ -35,13 +36,6 @@ constexpr std::size_t kMegabyte = 1 << 20;
 std::size_t LineCount(const std::string& text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
          (text.empty() || text.back() == '\n' ? 0 : 1);
-}
-
-std::string RandomBytes(std::size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
-  return bytes;
 }
 
 TEST(CliOnAMegabyteLine, AnswersItWithTheQueryOfItsText) {

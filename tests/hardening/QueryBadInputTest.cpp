@@ -5,15 +5,16 @@
 #include <data/BuiltInTable.h>
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
 #include "GbkLiteral.h"
+#include "RandomBytes.h"
 
 namespace idq {
 namespace {
 
 using test::Gbk;
+using test::RandomBytes;
 
 constexpr std::size_t kMegabyte = 1 << 20;
 
@@ -21,13 +22,6 @@ std::string Repeat(const std::string& piece, std::size_t size) {
   std::string text;
   while (text.size() < size) text += piece;
   return text;
-}
-
-std::string RandomBytes(std::size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
-  return bytes;
 }
 
 TEST(QueryOfAMegabyte, GivesTheRecordOfItsFirstCharacters) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <random>
 
+#include "RandomBytes.h"
+
 // Runs unchanged on every system: the tables pin what the code-page layer gives, so the
 // system's own conversion and ICU must agree on each case, invalid input included.
 
@@ -173,8 +175,8 @@ TEST(CodePage, PrefixGivesTheSameUnitsAsTheWholeText) {
   std::mt19937 random(7);
   const char alphabet[] = {'1', 'x', ' ', '\x80', '\x81', '\xA1', '\xAA', '\xC4', '\xFF', '\x40'};
   for (int round = 0; round < 2000; ++round) {
-    std::string text(random() % 48, '\0');
-    for (char& byte : text) byte = alphabet[random() % sizeof alphabet];
+    const std::string text =
+        test::RandomText(random, 47, std::string_view(alphabet, sizeof alphabet));
     std::u16string whole = GbkToUtf16(text);
     whole.resize(std::min<std::size_t>(whole.size(), 18));
     ASSERT_EQ(GbkPrefixToUtf16(text, 18), whole) << "round " << round;

@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 
+#include "RandomBytes.h"
+
 // The table against the code-page layer's own conversion, which it must give exactly.
 
 namespace idq {
@@ -52,8 +54,8 @@ TEST(GbkToUtf8Table, AppendsWhatTheWholeConversionGives) {
   std::mt19937 random(11);
   const char alphabet[] = {'1', '\\', '\t', '\x80', '\x81', '\xA1', '\xAA', '\xC4', '\xFF', '\x40'};
   for (int round = 0; round < 2000; ++round) {
-    std::string text(random() % 24, '\0');
-    for (char& byte : text) byte = alphabet[random() % sizeof alphabet];
+    const std::string text =
+        test::RandomText(random, 23, std::string_view(alphabet, sizeof alphabet));
     std::string appended = "x";
     AppendGbkAsUtf8(text, appended);
     ASSERT_EQ(appended.substr(1), GbkToUtf8(text)) << "round " << round;

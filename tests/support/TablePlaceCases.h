@@ -34,4 +34,24 @@ inline constexpr std::array<TPlaceCase, 18> kTablePlaceCases = {{
     {"710101", "台湾省", ""},              // a province with no rows below it
 }};
 
+// The look-up rules, on rows that the core tests' fixture table copies from the built-in table:
+// both tables give these places.
+inline constexpr std::array<TPlaceCase, 15> kLookUpRuleCases = {{
+    {"110101", "北京市", "(市辖区)东城区"},  // county, under its prefecture
+    {"110100", "北京市", "市辖区"},          // a prefecture row itself
+    {"110000", "北京市", "北京市"},          // a province row itself
+    {"110023", "北京市", "(北京市)"},        // no prefecture row: the province stands in
+    {"110199", "北京市", "(市辖区)"},        // no county row
+    {"999999", "", ""},                      // no row at all
+    {"900004", "国外", "(国外)阿富汗"},
+    {"900702", "国外", "新加坡"},
+    {"120225", "天津市", "(县)蓟县"},                        // U+3000 inside a name
+    {"452201", "广西壮族自治区", "(柳州地区)合山市"},        // blanks for U+3000
+    {"533523", "云南省", "(临沧市)云县"},                    // blanks inside a name
+    {"230112", "黑龙江省", "(哈尔滨市)阿城区"},              // trailing blanks
+    {"530428", "云南省", "(玉溪市)元江哈尼族彝族傣族自治"},  // the continuation row never shows
+    {"ab1234", "", ""},                                      // letters in the province key
+    {"11a101", "北京市", ""},                                // letters in the county key
+}};
+
 }  // namespace idq::test
