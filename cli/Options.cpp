@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "BatchQuery.h"
 #include "HelpFormatter.h"
 #include "Output.h"
+#include "RunCli.h"
 #include "System.h"
 
 namespace idq {

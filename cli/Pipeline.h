@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "Chunk.h"
 #include "Settings.h"
+#include "detail/Chunk.h"
 
 namespace idq {
 

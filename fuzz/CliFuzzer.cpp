@@ -4,7 +4,7 @@
 // the query gives for it; a TSV record is a line, answered as that line when it holds no tab or
 // escape.
 
-#include <cli/BatchQuery.h>
+#include <cli/RunCli.h>
 #include <core/Query.h>
 #include <data/BuiltInTable.h>
 #include <platform/CodePage.h>

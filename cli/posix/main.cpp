@@ -1,4 +1,4 @@
-#include <cli/BatchQuery.h>
+#include <cli/RunCli.h>
 #include <data/BuiltInTable.h>
 
 #include <iostream>

@@ -1,5 +1,5 @@
-#include <cli/BatchQuery.h>
 #include <cli/ConsoleText.h>
+#include <cli/RunCli.h>
 #include <data/BuiltInTable.h>
 #include <fcntl.h>
 #include <io.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cli/BatchQuery.h>
+#include <cli/RunCli.h>
 
 #include <sstream>
 #include <string>

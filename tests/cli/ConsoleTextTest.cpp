@@ -1,5 +1,5 @@
-#include <cli/BatchQuery.h>
 #include <cli/ConsoleText.h>
+#include <cli/RunCli.h>
 #include <core/DivisionTable.h>
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "BatchQuery.h"
+#include "RunCli.h"
 
 #include <exception>
 #include <memory>

@@ -1,9 +1,9 @@
+#include "detail/Chunk.h"
+
 #include <core/Query.h>
 #include <platform/CodePage.h>
 
 #include <algorithm>
-
-#include "Chunk.h"
 
 namespace idq {
 
