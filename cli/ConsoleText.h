@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "RecordWriter.h"
+#include "Formats.h"
 
 namespace idq {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "RecordWriter.h"
+#include "Formats.h"
 
 namespace idq {
 

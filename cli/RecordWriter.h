@@ -6,10 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace idq {
+#include "Formats.h"
 
-enum class TEncoding { Utf8, Gbk };
-enum class TOutputFormat { Tsv, Csv, Json };
+namespace idq {
 
 // Formats answers as lines of TSV, CSV or JSON. TSV escapes a backslash, tab, carriage return
 // and line feed inside a field as \\, \t, \r and \n; CSV quotes a field as RFC 4180 says and ends

@@ -4,7 +4,7 @@
 
 #include <iosfwd>
 
-#include "RecordWriter.h"
+#include "Formats.h"
 
 namespace idq {
 
