@@ -9,15 +9,8 @@ namespace {
 std::size_t IncompleteTail(std::string_view text, TEncoding encoding) {
   if (encoding == TEncoding::Gbk) {
     // A trail byte can also be a lead byte: only reading from the start tells them apart.
-    std::size_t i = 0;
-    while (i < text.size()) {
-      if (!IsGbkLeadByte(static_cast<unsigned char>(text[i]))) {
-        ++i;
-      } else if (i + 1 == text.size()) {
-        return 1;
-      } else {
-        i += IsGbkTrailByte(static_cast<unsigned char>(text[i + 1])) ? 2 : 1;
-      }
+    for (std::size_t i = 0; i < text.size(); i += GbkCharacterLength(text, i)) {
+      if (i + 1 == text.size() && IsGbkLeadByte(static_cast<unsigned char>(text[i]))) return 1;
     }
     return 0;
   }
