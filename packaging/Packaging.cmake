@@ -6,9 +6,10 @@ set(IDQUERY_MAINTAINER "idquery developers <idquery@example.org>"
 set(CPACK_PACKAGE_NAME idquery)
 set(CPACK_PACKAGE_VENDOR "idquery developers")
 set(CPACK_PACKAGE_CONTACT "${IDQUERY_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Checks mainland-China resident identity numbers")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY idquery)
 if(WIN32)
+  # Only here: CPack would put a summary in front of every Debian package's own synopsis.
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Checks mainland-China resident identity numbers")
   # One archive and one installer with everything: the components are the Debian packages'.
   set(CPACK_MONOLITHIC_INSTALL ON)
   include(${CMAKE_CURRENT_LIST_DIR}/Windows.cmake)
@@ -108,6 +109,23 @@ endif()
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog idquery_changelog_top LIMIT_COUNT 1)
 if(NOT idquery_changelog_top MATCHES "^idquery \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "packaging/changelog does not start with version ${PROJECT_VERSION}")
+endif()
+# The man pages' footers name the version too; their dates are ones man readers parse.
+foreach(page idquery-cli idquery)
+  file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/man/${page}.1 idquery_man_title REGEX "^\\.TH ")
+  if(NOT idquery_man_title MATCHES " \"idquery ${PROJECT_VERSION}\" ")
+    message(FATAL_ERROR "packaging/man/${page}.1 does not name version ${PROJECT_VERSION}")
+  endif()
+endforeach()
+if(IDQUERY_BUILD_TESTS)
+  find_program(IDQUERY_MANDOC mandoc)
+  if(IDQUERY_MANDOC)
+    add_test(NAME man_pages_lint COMMAND ${IDQUERY_MANDOC} -T lint -W warning
+                                         ${CMAKE_CURRENT_LIST_DIR}/man/idquery-cli.1
+                                         ${CMAKE_CURRENT_LIST_DIR}/man/idquery.1)
+  else()
+    idquery_test_left_out("mandoc is not installed: the man pages' check is left out")
+  endif()
 endif()
 
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

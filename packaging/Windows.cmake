@@ -1,7 +1,8 @@
 # The Windows programs as a portable archive (cd build-windows && cpack -G ZIP) and as an
 # installer (cpack -G NSIS). The programs stand at the archive's top, beside a README for
-# Windows users.
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/windows/README.txt DESTINATION .)
+# Windows users, the licence and the licences of the code linked into them.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/windows/README.txt ${PROJECT_SOURCE_DIR}/LICENSE
+              ${CMAKE_CURRENT_LIST_DIR}/windows/THIRD-PARTY.txt DESTINATION .)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-windows-x64)
 set(CPACK_PACKAGING_INSTALL_PREFIX /)
@@ -11,6 +12,7 @@ set(CPACK_STRIP_FILES ON)
 # under its caption, an uninstaller, and an entry in the list of installed programs. The script
 # holds Chinese text, so the installer is a Unicode one, and a 64-bit one like the programs.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_NSIS_PACKAGE_NAME idquery)
 set(CPACK_NSIS_DISPLAY_NAME "idquery ${PROJECT_VERSION}")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")

@@ -118,10 +118,10 @@ mount_in_root() {
 }
 
 # in_root COMMAND: runs COMMAND in a login shell of root in the fresh root, with the environment a
-# new login has (plus DISPLAY when it is set here). The locale is the UTF-8 one every Debian 12
-# has, as an installed system's login gets one.
+# new login has (plus DISPLAY when it is set here). No LANG, as in a container: what needs a
+# UTF-8 locale sets one itself.
 in_root() {
-  env -i HOME=/root USER=root LOGNAME=root TERM=dumb LANG=C.UTF-8 ${DISPLAY:+DISPLAY=$DISPLAY} \
+  env -i HOME=/root USER=root LOGNAME=root TERM=dumb ${DISPLAY:+DISPLAY=$DISPLAY} \
     "$chroot" "$root" /bin/bash -lc "$1"
 }
 

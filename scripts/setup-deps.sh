@@ -16,6 +16,7 @@ packages=(
   xvfb xdotool x11-apps # end-to-end test of the real window
   dpkg-dev file         # cpack -G DEB with shlibdeps
   lintian               # checks the Debian packages
+  mandoc                # checks the man pages
   time                  # peak memory in the batch benchmark
   valgrind              # scripts/leakcheck.sh
   clang-format          # scripts/check-format.sh; Debian 12's version, so formatting is judged alike

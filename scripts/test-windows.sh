@@ -7,6 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 IDQUERY_WINDOWS=1 scripts/setup-deps.sh
+# wine makes file names in the locale's encoding: under the C locale (a container's, with no LANG)
+# it cannot create one with Chinese in it.
+[[ $(locale charmap 2>/dev/null) == UTF-8 ]] || export LC_ALL=C.UTF-8
 jobs=$(nproc)
 started=$SECONDS
 

@@ -13,7 +13,8 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DIDQUERY_WERROR=ON \
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 # The Debian packages, checked as Debian checks its own; an error fails the run.
-(cd build && rm -f ./*.deb && cpack -G DEB >/dev/null && lintian --fail-on error ./*.deb)
+(cd build && rm -f ./*.deb && cpack -G DEB >/dev/null && lintian --fail-on error ./*.deb &&
+  ../tests/packaging/synopses.sh ./*.deb)
 
 scripts/test-windows.sh
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The real idquery binary without a display it can open: one line on standard error and exit
-status 1, where Qt's platform plugin would abort the process.
+status 1, where Qt's platform plugin would abort the process; --help and --version answered all
+the same, on standard output with status 0.
 
-Usage: no_display.py IDQUERY
+Usage: no_display.py IDQUERY VERSION
 """
 import os
 import subprocess
@@ -30,6 +31,15 @@ def main():
         if run.returncode != 1 or run.stderr != wanted or run.stdout:
             print("FAIL (%s): status %d, stderr %r, stdout %r; wanted status 1, stderr %r"
                   % (name, run.returncode, run.stderr, run.stdout, wanted), file=sys.stderr)
+            failed = True
+    answers = [("--help", "Usage: idquery [--help | --version]\n"),
+               ("--version", "idquery %s\n" % sys.argv[2])]
+    for option, opening in answers:
+        run = subprocess.run([program, option], env=base, capture_output=True, text=True,
+                             timeout=30)
+        if run.returncode != 0 or not run.stdout.startswith(opening) or run.stderr:
+            print("FAIL (%s): status %d, stdout %r, stderr %r; wanted status 0, stdout from %r"
+                  % (option, run.returncode, run.stdout, run.stderr, opening), file=sys.stderr)
             failed = True
     sys.exit(1 if failed else 0)
 
