@@ -6,17 +6,40 @@
 #include <algorithm>
 
 namespace idq {
+namespace {
+
+// A buffer that a long line made larger than this is let go once it has served, so that the
+// memory a line takes is about that of its text and its answer.
+constexpr std::size_t kKeptBufferBytes = 1 << 20;
+
+void ReleaseIfLarge(std::string& buffer) {
+  if (buffer.capacity() > kKeptBufferBytes) std::string().swap(buffer);
+}
+
+}  // namespace
 
 TChunkAnswerer::TChunkAnswerer(TEncoding encoding, TOutputFormat format, bool forSpreadsheet,
-                               const TDivisionTable& table)
+                               char csvDelimiter, const TDivisionTable& table)
     : encoding_(encoding),
       format_(format),
+      csvDelimiter_(csvDelimiter),
       table_(table),
-      writer_(format, encoding, forSpreadsheet) {}
+      writer_(format, encoding, forSpreadsheet, csvDelimiter) {}
 
 void TChunkAnswerer::Answer(TChunk& chunk) {
   chunk.output.clear();
+  // For a long line, room for the answer's copy of it and then some (the room a writer asks for
+  // a piece of a long field), so that the answer is not copied as it grows; room not written
+  // takes no memory.
+  if (chunk.input.size() > kKeptBufferBytes) {
+    chunk.output.reserve(chunk.input.size() + kKeptBufferBytes);
+  }
   chunk.reported.clear();
+  if (chunk.tooLong) {
+    chunk.reported.push_back({0, TInputProblem::TooLong});
+    chunk.recordCount = 1;
+    return;
+  }
   if (chunk.layout.format == TInputFormat::Lines) {
     AnswerLines(chunk);
   } else {
@@ -43,6 +66,12 @@ void TChunkAnswerer::CheckFields(std::span<const std::string> fields, std::size_
   }
 }
 
+bool TChunkAnswerer::TooLong(std::size_t bytes, std::size_t index, TChunk& chunk) const {
+  if (bytes <= chunk.layout.maxRecordBytes) return false;
+  chunk.reported.push_back({index, TInputProblem::TooLong});
+  return true;
+}
+
 void TChunkAnswerer::AnswerLines(TChunk& chunk) {
   std::string_view rest = chunk.input;
   std::size_t index = 0;
@@ -50,27 +79,42 @@ void TChunkAnswerer::AnswerLines(TChunk& chunk) {
     const std::size_t end = rest.find('\n');
     std::string_view line = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (TooLong(line.size(), index, chunk)) continue;
     if (line.ends_with('\r')) line.remove_suffix(1);
-    writer_.AppendRecord(chunk.output, line,
-                         QueryIdNumber(QueryText(line, index, 0, chunk), table_));
+    const TQueryResult result = QueryIdNumber(QueryText(line, index, 0, chunk), table_);
+    ReleaseIfLarge(gbk_);
+    writer_.AppendRecord(chunk.output, line, result);
   }
   chunk.recordCount = index;
 }
 
 void TChunkAnswerer::AnswerRecords(TChunk& chunk) {
   const TInputLayout& layout = chunk.layout;
-  TRecordReader reader(layout.format, encoding_);
+  TRecordReader reader(layout.format, encoding_, csvDelimiter_);
   std::string_view rest = chunk.input;
   std::size_t index = 0;
   const std::size_t width = std::max(layout.width, layout.column + 1);
+  std::size_t before = rest.size();
+  // The bytes of the record just read, without its line feed.
+  const auto recordBytes = [&] {
+    const std::size_t bytes = before - rest.size();
+    before = rest.size();
+    return bytes > 0 && chunk.input[chunk.input.size() - rest.size() - 1] == '\n' ? bytes - 1
+                                                                                  : bytes;
+  };
   if (layout.header && chunk.startsInput && reader.Next(rest)) {
-    reader.PadTo(width);  // the result names stand above the results
-    // JSON has no line for the header, so its names are written nowhere.
-    if (format_ != TOutputFormat::Json) CheckFields(reader.Fields(), width, index, chunk);
-    writer_.AppendHeader(chunk.output, reader.Fields());
+    if (!TooLong(recordBytes(), index, chunk)) {
+      reader.PadTo(width);  // the result names stand above the results
+      // JSON has no line for the header, so its names are written nowhere.
+      if (format_ != TOutputFormat::Json) CheckFields(reader.Fields(), width, index, chunk);
+      writer_.AppendHeader(chunk.output, reader.Fields());
+    }
     ++index;
   }
   for (; reader.Next(rest); ++index) {
+    if (TooLong(recordBytes(), index, chunk)) continue;
+    // The fields are copies: a chunk of one long record has served.
+    if (rest.empty()) ReleaseIfLarge(chunk.input);
     // A record without the column is answered all the same, padded so that its answer stands
     // where the others' do.
     if (reader.EndedInsideQuotes()) {
@@ -88,9 +132,10 @@ void TChunkAnswerer::AnswerRecords(TChunk& chunk) {
       if (format_ != TOutputFormat::Json) fields = fields.first(width);
     }
     CheckFields(fields, layout.column, index, chunk);
-    const std::string_view text = fields[layout.column];
-    writer_.AppendRecord(chunk.output, fields, layout.column,
-                         QueryIdNumber(QueryText(text, index, layout.column, chunk), table_));
+    const TQueryResult result =
+        QueryIdNumber(QueryText(fields[layout.column], index, layout.column, chunk), table_);
+    ReleaseIfLarge(gbk_);
+    writer_.AppendRecord(chunk.output, fields, layout.column, result);
   }
   chunk.recordCount = index;
 }

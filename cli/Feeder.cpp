@@ -19,9 +19,10 @@ TInputLayout LayoutOf(std::string_view firstChunk, const TSettings& settings) {
   layout.header = settings.inputHeader;
   layout.column = settings.columnNumber - 1;
   layout.width = settings.columnNumber;
+  layout.maxRecordBytes = settings.maxRecordBytes;
   if (!settings.inputHeader) return layout;
 
-  TRecordReader reader(settings.inputFormat, settings.encoding);
+  TRecordReader reader(settings.inputFormat, settings.encoding, settings.delimiter);
   reader.Next(firstChunk);
   const auto names = reader.Fields();
   if (!settings.columnName.empty()) {
@@ -49,21 +50,46 @@ void AnswerBeforeWaiting(TByteSource& source, TPipeline& pipeline) {
   pipeline.Flush();
 }
 
+// Reads past the rest of a record too long to keep; gives the bytes after its end, or sets
+// `atEnd` when the input ends first.
+std::string SkipRestOfRecord(TByteSource& source, TRecordBoundary& boundary, TPipeline& pipeline,
+                             bool& atEnd) {
+  std::string block(kBlockBytes, '\0');
+  for (;;) {
+    AnswerBeforeWaiting(source, pipeline);
+    const std::size_t count = source.Read(block.data(), kBlockBytes);
+    if (count == 0) {
+      atEnd = true;
+      return {};
+    }
+    const std::string_view read(block.data(), count);
+    const std::size_t end = boundary.FirstRecordEnd(read);
+    if (end != std::string_view::npos) return std::string(read.substr(end));
+  }
+}
+
 }  // namespace
 
 void FeedInput(TByteSource& source, std::string_view name, const TSettings& settings,
                TPipeline& pipeline) {
-  TRecordBoundary boundary(settings.inputFormat);
+  TRecordBoundary boundary(settings.inputFormat, settings.delimiter, settings.encoding);
   TInputLayout layout;
   std::string carry;
+  std::size_t carryScanned = 0;  // the bytes of the carry that the boundary has seen
   bool first = true;
   for (bool atEnd = false; !atEnd;) {
     std::unique_ptr<TChunk> chunk = pipeline.NewChunk();
     chunk->input.swap(carry);
-    // A record longer than a block keeps the chunk growing until its end arrives.
-    std::size_t recordEnd = std::string::npos;
-    std::size_t scanned = chunk->input.size();  // the boundary has seen what was carried over
+    std::size_t recordEnd = boundary.LastRecordEnd(chunk->input, carryScanned);
+    std::size_t scanned = chunk->input.size();
+    // A record longer than a block keeps the chunk growing until its end arrives, or until it is
+    // longer than a record may be: then only the chunk's flag stands for it.
+    bool tooLong = false;
     while (recordEnd == std::string::npos) {
+      if (chunk->input.size() > settings.maxRecordBytes) {
+        tooLong = true;
+        break;
+      }
       AnswerBeforeWaiting(source, pipeline);
       const std::size_t filled = chunk->input.size();
       chunk->input.resize(filled + kBlockBytes);
@@ -76,9 +102,11 @@ void FeedInput(TByteSource& source, std::string_view name, const TSettings& sett
       recordEnd = boundary.LastRecordEnd(chunk->input, scanned);
       scanned = chunk->input.size();
     }
-    if (!atEnd) {
+    carryScanned = 0;
+    if (!atEnd && !tooLong) {
       carry.assign(chunk->input, recordEnd);
       chunk->input.resize(recordEnd);
+      carryScanned = carry.size();
     }
     // A byte order mark that opens a UTF-8 input (as some editors write) is no part of its
     // first record.
@@ -88,11 +116,14 @@ void FeedInput(TByteSource& source, std::string_view name, const TSettings& sett
     }
     if (chunk->input.empty()) break;
     if (first) layout = LayoutOf(chunk->input, settings);
+    if (tooLong) chunk->input.clear();
+    chunk->tooLong = tooLong;
     chunk->startsInput = first;
     chunk->inputName = name;
     chunk->layout = layout;
     first = false;
     pipeline.Submit(std::move(chunk));
+    if (tooLong) carry = SkipRestOfRecord(source, boundary, pipeline, atEnd);
   }
 }
 

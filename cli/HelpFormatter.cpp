@@ -34,8 +34,12 @@ void AppendWrapped(std::string& out, const std::string& text, std::size_t column
   out += '\n';
 }
 
+// "-c, --column=N|NAME", or "    --encoding=ENCODING" for an option without a short name, so
+// that the long names line up.
 std::string OptionLabel(const CLI::Option& option) {
-  std::string label = "--" + option.get_lnames().front();
+  std::string label =
+      option.get_snames().empty() ? "    " : "-" + option.get_snames().front() + ", ";
+  label += "--" + option.get_lnames().front();
   if (option.get_items_expected_max() > 0) label += "=" + option.get_type_name();
   return label;
 }

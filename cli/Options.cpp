@@ -31,7 +31,7 @@ constexpr char kFooter[] =
     "Exit status:\n"
     "  0  every line answered cleanly\n"
     "  1  every line answered, but some were reported: not valid UTF-8, a record\n"
-    "     without the column or wider than its header\n"
+    "     without the column or wider than its header, or one too long (left out)\n"
     "  2  a usage error, an input that cannot be opened or read, a header without\n"
     "     the column, or output that cannot be written\n"
     "\n"
@@ -65,6 +65,40 @@ CLI::Validator OneOf(std::vector<std::pair<std::string, std::string>> spellings)
       "");
 }
 
+// --delimiter: one ASCII character, or "tab" (also written \t) for the one hard to type; never
+// a quote or a line end, which CSV gives their own meaning.
+char ParseDelimiter(const std::string& value) {
+  std::string lower = value;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (lower == "tab" || lower == "\\t") return '\t';
+  if (value.size() != 1 || static_cast<unsigned char>(value[0]) >= 0x80 || value == "\"" ||
+      value == "\r" || value == "\n") {
+    throw CLI::ValidationError("--delimiter",
+                               "one ASCII character but a quote or a line end, or tab: " + value);
+  }
+  return value[0];
+}
+
+// CLI11 takes "--jobs=" as "--jobs" and the next argument as its value; an empty value is a
+// usage error, whether written so or given as an empty argument.
+void RefuseEmptyValuesWrittenWithEquals(std::span<const std::string> args) {
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (arg.starts_with("--") && arg.ends_with('=')) {
+      throw CLI::ValidationError(arg.substr(0, arg.size() - 1), "an empty value");
+    }
+  }
+}
+void RefuseEmptyValues(const CLI::App& app) {
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->get_items_expected_max() == 0 || !option->nonpositional()) continue;
+    for (const std::string& value : option->results()) {
+      if (value.empty()) throw CLI::ValidationError(option->get_name(), "an empty value");
+    }
+  }
+}
+
 // --column N or --column NAME; a name needs a header to look it up in.
 void ParseColumn(const std::string& column, TSettings& settings) {
   if (column.empty()) return;
@@ -95,6 +129,7 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
   std::string format = "tsv";
   std::string inputFormat = "lines";
   std::string column;
+  std::string delimiter;
   settings.jobs = AvailableCores();
   app.add_option("--encoding", encoding,
                  "encoding of the input lines and of TSV and CSV output: utf-8 or gbk "
@@ -117,7 +152,7 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
                      "number (default: lines)")
           ->type_name("FORMAT")
           ->transform(OneOf({{"lines", "lines"}, {"csv", "csv"}, {"tsv", "tsv"}}));
-  app.add_option("--column", column,
+  app.add_option("-c,--column", column,
                  "the field of each record that holds the number: N counted from 1, or the "
                  "NAME the header gives it (default: 1)")
       ->type_name("N|NAME")
@@ -126,7 +161,18 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
                "the first record of each input names its fields; it is passed through with the "
                "names of the result fields")
       ->needs(inputFormatOption);
-  app.add_option("--jobs", settings.jobs,
+  app.add_option("-d,--delimiter", delimiter,
+                 "the field delimiter of CSV input and output: one character, or tab for the "
+                 "quoted TSV of spreadsheets (default: ,)")
+      ->type_name("CHAR");
+  app.add_option("--max-record-bytes", settings.maxRecordBytes,
+                 "a longer line or record is reported and left out, and the next one read; "
+                 "with a suffix K, M or G (default: 64M)")
+      ->type_name("BYTES")
+      ->transform(CLI::AsSizeValue(false).description(""))
+      ->check(CLI::Validator(
+          [](std::string& bytes) { return bytes == "0" ? std::string("at least 1") : ""; }, ""));
+  app.add_option("-j,--jobs", settings.jobs,
                  "answer lines on N threads, 1 to 1024, keeping their order; 1 answers on the "
                  "main thread (default: the number of cores available)")
       ->type_name("N")
@@ -137,19 +183,27 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
       ->excludes(files)
       ->excludes(header);
   // Added last, they are listed last.
-  app.set_help_flag("--help", "display this help and exit");
-  app.set_version_flag("--version", std::string("idquery-cli ") + IDQUERY_VERSION,
+  app.set_help_flag("-h,--help", "display this help and exit");
+  app.set_version_flag("-V,--version", std::string("idquery-cli ") + IDQUERY_VERSION,
                        "output version information and exit");
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them reversed
   try {
+    RefuseEmptyValuesWrittenWithEquals(args);
     app.parse(reversed);
+    RefuseEmptyValues(app);
     if (settings.spreadsheet && formatOption->count() == 0) format = "csv";
     if (settings.header && format == "json") {
       throw CLI::ValidationError("--header", "applies to the tsv and csv formats only");
     }
     if (settings.spreadsheet && format != "csv") {
       throw CLI::ValidationError("--spreadsheet", "applies to the csv format only");
+    }
+    if (!delimiter.empty()) {
+      settings.delimiter = ParseDelimiter(delimiter);
+      if (inputFormat != "csv" && format != "csv") {
+        throw CLI::ValidationError("--delimiter", "applies to csv input or output only");
+      }
     }
     if (inputFormat != "lines") {
       ParseColumn(column, settings);

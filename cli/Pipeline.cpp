@@ -30,6 +30,9 @@ std::string Wording(const TReportedRecord& record, const TInputLayout& layout,
       return "no field " + std::to_string(layout.column + 1) + ", answered as an empty number";
     case TInputProblem::UnclosedQuote:
       return "quoted field not closed at the end of the input";
+    case TInputProblem::TooLong:
+      return "longer than " + std::to_string(layout.maxRecordBytes) +
+             " bytes (--max-record-bytes), left out";
     case TInputProblem::WiderThanHeader:
       return std::to_string(record.detail) + " fields, more than the header's " +
              std::to_string(layout.width) +
@@ -46,8 +49,8 @@ TPipeline::TPipeline(const TSettings& settings, const TDivisionTable& table, std
     : settings_(settings), table_(table), out_(out), err_(err) {
   if (settings.jobs > 1) StartWorkers(settings.jobs);
   if (workers_.empty()) {
-    localAnswerer_ = std::make_unique<TChunkAnswerer>(settings.encoding, settings.format,
-                                                      settings.spreadsheet, table);
+    localAnswerer_ = std::make_unique<TChunkAnswerer>(
+        settings.encoding, settings.format, settings.spreadsheet, settings.delimiter, table);
   }
 }
 
@@ -101,6 +104,7 @@ std::unique_ptr<TChunk> TPipeline::NewChunk() {
     chunk = std::make_unique<TChunk>();
   }
   chunk->input.clear();
+  chunk->tooLong = false;
   chunk->startsInput = false;
   chunk->done = false;
   chunk->failure = nullptr;
@@ -143,7 +147,8 @@ void TPipeline::Flush() {
 }
 
 void TPipeline::Work() {
-  TChunkAnswerer answerer(settings_.encoding, settings_.format, settings_.spreadsheet, table_);
+  TChunkAnswerer answerer(settings_.encoding, settings_.format, settings_.spreadsheet,
+                          settings_.delimiter, table_);
   for (;;) {
     TChunk* chunk = nullptr;
     {

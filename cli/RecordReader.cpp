@@ -7,19 +7,6 @@
 namespace idq {
 namespace {
 
-// Where a CSV reader stands after a byte. A quote opens a quoted field only at a field's start;
-// elsewhere it is a character like any other, as most readers take it.
-enum TCsvState : unsigned char { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
-
-TCsvState NextCsvState(TCsvState state, char c) {
-  if (state == kQuoted) return c == '"' ? kQuoteInQuoted : kQuoted;
-  if (c == ',' || c == '\n') return kFieldStart;
-  if (c == '"' && state != kUnquoted) return kQuoted;  // opens a field, or "" inside one
-  return kUnquoted;
-}
-
-bool EndsRecord(TCsvState state, char c) { return c == '\n' && state != kQuoted; }
-
 std::optional<unsigned char> HexDigit(char c) {
   if (c >= '0' && c <= '9') return static_cast<unsigned char>(c - '0');
   if (c >= 'A' && c <= 'F') return static_cast<unsigned char>(c - 'A' + 10);
@@ -29,19 +16,46 @@ std::optional<unsigned char> HexDigit(char c) {
 
 }  // namespace
 
+TCsvScanner::TState TCsvScanner::Step(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  const bool secondByte = afterLeadByte_ && IsGbkTrailByte(byte);
+  afterLeadByte_ = gbkPairs_ && !secondByte && IsGbkLeadByte(byte);
+  if (state_ == kQuoted) {
+    state_ = c == '"' ? kQuoteInQuoted : kQuoted;
+  } else if (!secondByte && (c == delimiter_ || c == '\n')) {
+    state_ = kFieldStart;
+  } else if (c == '"' && state_ != kUnquoted) {
+    state_ = kQuoted;  // opens a field, or "" inside one
+  } else {
+    state_ = kUnquoted;
+  }
+  return state_;
+}
+
 std::size_t TRecordBoundary::LastRecordEnd(std::string_view data, std::size_t scanned) {
   if (format_ != TInputFormat::Csv) {
     const std::size_t lineFeed = data.substr(scanned).rfind('\n');
     return lineFeed == std::string_view::npos ? lineFeed : scanned + lineFeed + 1;
   }
   std::size_t end = std::string_view::npos;
-  auto state = static_cast<TCsvState>(csvState_);
   for (std::size_t i = scanned; i < data.size(); ++i) {
-    if (EndsRecord(state, data[i])) end = i + 1;
-    state = NextCsvState(state, data[i]);
+    if (csv_.EndsRecord(data[i])) end = i + 1;
+    csv_.Step(data[i]);
   }
-  csvState_ = state;
   return end;
+}
+
+std::size_t TRecordBoundary::FirstRecordEnd(std::string_view data) {
+  if (format_ != TInputFormat::Csv) {
+    const std::size_t lineFeed = data.find('\n');
+    return lineFeed == std::string_view::npos ? lineFeed : lineFeed + 1;
+  }
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    const bool ends = csv_.EndsRecord(data[i]);
+    csv_.Step(data[i]);
+    if (ends) return i + 1;
+  }
+  return std::string_view::npos;
 }
 
 std::string& TRecordReader::NewField() {
@@ -69,23 +83,23 @@ bool TRecordReader::Next(std::string_view& rest) {
 
 void TRecordReader::ReadCsv(std::string_view& rest) {
   std::string* field = &NewField();
-  TCsvState state = kFieldStart;
+  TCsvScanner scanner(delimiter_, encoding_);
   std::size_t i = 0;
-  for (; i < rest.size() && !EndsRecord(state, rest[i]); ++i) {
+  for (; i < rest.size() && !scanner.EndsRecord(rest[i]); ++i) {
     const char c = rest[i];
-    const TCsvState next = NextCsvState(state, c);
-    if (next == kFieldStart) {
+    const TCsvScanner::TState state = scanner.State();
+    const TCsvScanner::TState next = scanner.Step(c);
+    if (next == TCsvScanner::kFieldStart) {
       field = &NewField();
-    } else if (c != '"' || state == kUnquoted) {
+    } else if (c != '"' || state == TCsvScanner::kUnquoted) {
       *field += c;
-    } else if (state == kQuoteInQuoted) {
+    } else if (state == TCsvScanner::kQuoteInQuoted) {
       *field += '"';  // "" inside quotes
     }
-    state = next;
   }
-  endedInsideQuotes_ = state == kQuoted;
+  endedInsideQuotes_ = scanner.State() == TCsvScanner::kQuoted;
   // A CR outside quotes before the record's end belongs to the line end.
-  if (state == kUnquoted && field->ends_with('\r')) field->pop_back();
+  if (scanner.State() == TCsvScanner::kUnquoted && field->ends_with('\r')) field->pop_back();
   rest.remove_prefix(i < rest.size() ? i + 1 : i);
 }
 

@@ -67,15 +67,14 @@ constexpr TByteSet ByteSet(std::string_view members, bool withControls) {
 // The bytes each format escapes or quotes a field for, all of them ASCII; JSON escapes what a
 // JSON string must, as the library does, and nothing else.
 constexpr TByteSet kTsvEscaped = ByteSet("\\\t\r\n", false);
-constexpr TByteSet kCsvQuoted = ByteSet(",\"\t\r\n", false);
 constexpr TByteSet kJsonEscaped = ByteSet("\"\\", true);
 
-const TByteSet& EscapedBy(TOutputFormat format) {
+const TByteSet& EscapedBy(TOutputFormat format, const TByteSet& csvQuoted) {
   switch (format) {
     case TOutputFormat::Tsv:
       return kTsvEscaped;
     case TOutputFormat::Csv:
-      return kCsvQuoted;
+      return csvQuoted;
     case TOutputFormat::Json:
       break;
   }
@@ -119,7 +118,27 @@ class TLineOutput {
 
 // The room a field of `size` bytes can take, written in each format.
 std::size_t TsvRoom(std::size_t size) { return 4 * size; }  // \xHH for each byte at most
-std::size_t CsvRoom(std::size_t size) { return 2 * size + 2; }
+
+// A long text (a line of megabytes) is escaped for TSV a piece at a time, and CSV takes the room
+// it needs exactly, so that the output of a line takes about as much memory as the line itself.
+constexpr std::size_t kPieceBytes = 64 * 1024;
+
+// The end of the TSV piece of `text` from `start`, where it cuts no GBK character.
+std::size_t TsvPieceEnd(std::string_view text, std::size_t start, TEncoding encoding) {
+  const std::size_t end = std::min(text.size(), start + kPieceBytes);
+  if (encoding == TEncoding::Utf8 || end == text.size()) return end;
+  std::size_t at = start;
+  while (at < end) at += GbkCharacterLength(text, at);
+  return at;
+}
+
+// The room of a CSV field in quotes, doubled quotes and `extra` more bytes; a short text is
+// taken at its most, to spare counting.
+std::size_t QuotedRoom(std::string_view text, std::size_t extra) {
+  if (text.size() < kPieceBytes) return 2 * text.size() + extra;
+  return text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '"')) + extra;
+}
+std::size_t CsvRoom(std::string_view text) { return QuotedRoom(text, 2); }
 
 // In GBK a backslash can be the second byte of a character, which stays; a lead byte that starts
 // no character is written as \xHH, since written as it stands it would take the backslash of a
@@ -174,8 +193,8 @@ char* WriteInQuotes(char* at, std::string_view prefix, std::string_view text) {
 }
 
 // RFC 4180; the bytes it looks at are all below 0x40, so no GBK character holds them.
-char* WriteCsvQuoted(char* at, std::string_view text) {
-  if (!HoldsAny(text, kCsvQuoted)) return Write(at, text);
+char* WriteCsvQuoted(char* at, std::string_view text, const TByteSet& quoted) {
+  if (!HoldsAny(text, quoted)) return Write(at, text);
   return WriteInQuotes(at, {}, text);
 }
 
@@ -199,13 +218,14 @@ constexpr std::size_t kLongNumberDigits = 12;
 
 // The room a CSV field for a spreadsheet can take: quotes, an apostrophe or ="…", and doubled
 // quotes.
-std::size_t SpreadsheetRoom(std::size_t size) { return 2 * size + 6; }
+std::size_t SpreadsheetRoom(std::string_view text) { return QuotedRoom(text, 7); }
 
 // A number is written as the formula ="digits", which a spreadsheet shows as the text it holds
 // (checked with LibreOffice Calc; the form is the usual one for Excel too). A field that a
 // spreadsheet would take for a formula gets a leading apostrophe and quotes, as OWASP's advice
 // on CSV injection says.
-char* WriteSpreadsheetCell(char* at, std::string_view text, bool numberColumn) {
+char* WriteSpreadsheetCell(char* at, std::string_view text, bool numberColumn,
+                           const TByteSet& quoted) {
   const std::size_t digits = NumberDigits(text);
   if (digits >= kLongNumberDigits || (numberColumn && digits > 0)) {
     at = Write(at, "\"=\"\"");
@@ -215,7 +235,7 @@ char* WriteSpreadsheetCell(char* at, std::string_view text, bool numberColumn) {
   if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
     return WriteInQuotes(at, "'", text);
   }
-  return WriteCsvQuoted(at, text);
+  return WriteCsvQuoted(at, text, quoted);
 }
 
 // A JSON string. A valid UTF-8 text that holds nothing to escape is written as it stands, which
@@ -236,8 +256,17 @@ void AppendJsonString(TLineOutput& line, std::string_view utf8, bool knownValidU
 
 }  // namespace
 
-TRecordWriter::TRecordWriter(TOutputFormat format, TEncoding encoding, bool forSpreadsheet)
-    : format_(format), encoding_(encoding), forSpreadsheet_(forSpreadsheet) {}
+TRecordWriter::TRecordWriter(TOutputFormat format, TEncoding encoding, bool forSpreadsheet,
+                             char csvDelimiter)
+    : format_(format),
+      encoding_(encoding),
+      forSpreadsheet_(forSpreadsheet),
+      separator_(format == TOutputFormat::Tsv ? '\t' : csvDelimiter),
+      // RFC 4180 asks quotes for the delimiter, a quote and the line ends; a tab is quoted too, for
+      // readers that take it for a delimiter.
+      csvQuoted_(ByteSet("\"\t\r\n", false)) {
+  csvQuoted_[static_cast<unsigned char>(csvDelimiter)] = true;
+}
 
 std::string_view TRecordWriter::Preamble() const {
   return forSpreadsheet_ && encoding_ == TEncoding::Utf8 ? kUtf8ByteOrderMark : "";
@@ -248,7 +277,7 @@ std::string TRecordWriter::HeaderLine() const {
   std::string line;
   for (const TOutputField& field : kOutputFields) {
     if (!field.delimited) continue;
-    if (!line.empty()) line += format_ == TOutputFormat::Tsv ? '\t' : ',';
+    if (!line.empty()) line += separator_;
     line += field.name;
   }
   line += format_ == TOutputFormat::Csv ? "\r\n" : "\n";
@@ -261,11 +290,13 @@ namespace {
 class TRecordLine {
  public:
   TRecordLine(std::string& out, TOutputFormat format, TEncoding encoding, bool forSpreadsheet,
-              std::string& converted)
+              char separator, const TByteSet& csvQuoted, std::string& converted)
       : line_(out),
         format_(format),
         encoding_(encoding),
         forSpreadsheet_(forSpreadsheet),
+        separator_(separator),
+        csvQuoted_(csvQuoted),
         toUtf8_(format == TOutputFormat::Json || encoding == TEncoding::Utf8),
         gbkTable_(toUtf8_ ? &TGbkToUtf8Table::Get() : nullptr),
         converted_(converted) {}
@@ -284,14 +315,18 @@ class TRecordLine {
   void AppendText(std::string_view text, bool knownValidUtf8, bool numberColumn = false) {
     switch (format_) {
       case TOutputFormat::Tsv:
-        line_.Wrote(WriteTsvEscaped(line_.Room(TsvRoom(text.size())), text, encoding_));
+        for (std::size_t start = 0, end = 0; start < text.size(); start = end) {
+          end = TsvPieceEnd(text, start, encoding_);
+          const std::string_view piece = text.substr(start, end - start);
+          line_.Wrote(WriteTsvEscaped(line_.Room(TsvRoom(piece.size())), piece, encoding_));
+        }
         break;
       case TOutputFormat::Csv:
         if (forSpreadsheet_) {
-          line_.Wrote(
-              WriteSpreadsheetCell(line_.Room(SpreadsheetRoom(text.size())), text, numberColumn));
+          line_.Wrote(WriteSpreadsheetCell(line_.Room(SpreadsheetRoom(text)), text, numberColumn,
+                                           csvQuoted_));
         } else {
-          line_.Wrote(WriteCsvQuoted(line_.Room(CsvRoom(text.size())), text));
+          line_.Wrote(WriteCsvQuoted(line_.Room(CsvRoom(text)), text, csvQuoted_));
         }
         break;
       case TOutputFormat::Json:
@@ -308,7 +343,7 @@ class TRecordLine {
       const bool json = format_ == TOutputFormat::Json;
       char* at = line_.Room(MaxTableUtf8Size(gbk.size()) + 2);
       if (json) *at++ = '"';
-      if (char* end = gbkTable_->TryWrite(at, gbk, EscapedBy(format_))) {
+      if (char* end = gbkTable_->TryWrite(at, gbk, EscapedBy(format_, csvQuoted_))) {
         if (json) *end++ = '"';
         line_.Wrote(end);
         return;
@@ -351,10 +386,9 @@ class TRecordLine {
 
   // The fields after the input, each after a separator, and the line end.
   void AppendResultFields(const TQueryResult& result) {
-    const char separator = format_ == TOutputFormat::Tsv ? '\t' : ',';
     for (const TOutputField& field : kOutputFields) {
       if (!field.delimited || field.value == TFieldValue::Input) continue;
-      line_.Put(separator);
+      line_.Put(separator_);
       AppendResultText(ResultTextOf(field, result), field.numberColumn);
     }
     line_.Append(format_ == TOutputFormat::Csv ? "\r\n" : "\n");
@@ -365,6 +399,8 @@ class TRecordLine {
   TOutputFormat format_;
   TEncoding encoding_;
   bool forSpreadsheet_;
+  char separator_;
+  const TByteSet& csvQuoted_;
   bool toUtf8_;
   const TGbkToUtf8Table* gbkTable_;
   std::string& converted_;
@@ -374,7 +410,7 @@ class TRecordLine {
 
 void TRecordWriter::AppendRecord(std::string& out, std::string_view inputText,
                                  const TQueryResult& result) {
-  TRecordLine record(out, format_, encoding_, forSpreadsheet_, converted_);
+  TRecordLine record(out, format_, encoding_, forSpreadsheet_, separator_, csvQuoted_, converted_);
   if (format_ == TOutputFormat::Json) {
     record.Line().Put('{');
     record.AppendJsonMembers(inputText, result);
@@ -386,7 +422,7 @@ void TRecordWriter::AppendRecord(std::string& out, std::string_view inputText,
 
 void TRecordWriter::AppendRecord(std::string& out, std::span<const std::string> fields,
                                  std::size_t column, const TQueryResult& result) {
-  TRecordLine record(out, format_, encoding_, forSpreadsheet_, converted_);
+  TRecordLine record(out, format_, encoding_, forSpreadsheet_, separator_, csvQuoted_, converted_);
   TLineOutput& line = record.Line();
   if (format_ == TOutputFormat::Json) {
     const bool converted = encoding_ == TEncoding::Gbk;
@@ -399,9 +435,8 @@ void TRecordWriter::AppendRecord(std::string& out, std::span<const std::string> 
     record.AppendJsonMembers(fields[column], result);
     return;
   }
-  const char separator = format_ == TOutputFormat::Tsv ? '\t' : ',';
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) line.Put(separator);
+    if (i > 0) line.Put(separator_);
     record.AppendText(fields[i], false, i == column);
   }
   // The input is the field `column`, so the result fields follow the record's own.
@@ -410,15 +445,14 @@ void TRecordWriter::AppendRecord(std::string& out, std::span<const std::string> 
 
 void TRecordWriter::AppendHeader(std::string& out, std::span<const std::string> names) {
   if (format_ == TOutputFormat::Json) return;
-  TRecordLine record(out, format_, encoding_, forSpreadsheet_, converted_);
-  const char separator = format_ == TOutputFormat::Tsv ? '\t' : ',';
+  TRecordLine record(out, format_, encoding_, forSpreadsheet_, separator_, csvQuoted_, converted_);
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) record.Line().Put(separator);
+    if (i > 0) record.Line().Put(separator_);
     record.AppendText(names[i], false);
   }
   for (const TOutputField& field : kOutputFields) {
     if (!field.delimited || field.value == TFieldValue::Input) continue;
-    record.Line().Put(separator);
+    record.Line().Put(separator_);
     record.Line().Append(field.name);
   }
   record.Line().Append(format_ == TOutputFormat::Csv ? "\r\n" : "\n");

@@ -2,6 +2,7 @@
 
 #include <core/Query.h>
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,10 +15,12 @@ namespace idq {
 // and line feed inside a field as \\, \t, \r and \n; CSV quotes a field as RFC 4180 says and ends
 // each line with CR LF; JSON is always UTF-8. CSV for a spreadsheet also keeps the number
 // columns as text, so that no digit is lost, and defuses fields a spreadsheet would take for a
-// formula. One writer per thread: it caches conversions.
+// formula. CSV may have another delimiter than the comma. One writer per thread: it caches
+// conversions.
 class TRecordWriter {
  public:
-  TRecordWriter(TOutputFormat format, TEncoding encoding, bool forSpreadsheet = false);
+  TRecordWriter(TOutputFormat format, TEncoding encoding, bool forSpreadsheet = false,
+                char csvDelimiter = ',');
 
   // What opens the output: a byte order mark for a spreadsheet reading UTF-8; else nothing.
   std::string_view Preamble() const;
@@ -41,6 +44,8 @@ class TRecordWriter {
   TOutputFormat format_;
   TEncoding encoding_;
   bool forSpreadsheet_;
+  char separator_;                   // between the fields of TSV or CSV
+  std::array<bool, 256> csvQuoted_;  // the bytes that make CSV quote a field
   std::string converted_;  // the UTF-8 of one field, kept to spare an allocation per field
 };
 

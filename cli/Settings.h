@@ -21,6 +21,8 @@ struct TSettings {
   bool inputHeader = false;
   std::size_t columnNumber = 1;  // counted from 1; used when no column name is given
   std::string columnName;        // in the first record of each input
+  char delimiter = ',';          // of CSV input and output
+  std::size_t maxRecordBytes = std::size_t{64} << 20;
   std::vector<std::string> files;
 };
 

@@ -6,6 +6,7 @@
 #include <core/DivisionTable.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <span>
 #include <string>
@@ -20,13 +21,14 @@ namespace idq {
 // How the records of one input are read.
 struct TInputLayout {
   TInputFormat format = TInputFormat::Lines;
-  std::size_t column = 0;  // the field that holds the number, counted from 0
-  std::size_t width = 1;   // a shorter record gets empty fields up to this many
-  bool header = false;     // the input's first record names its fields
+  std::size_t column = 0;                 // the field that holds the number, counted from 0
+  std::size_t width = 1;                  // a shorter record gets empty fields up to this many
+  bool header = false;                    // the input's first record names its fields
+  std::size_t maxRecordBytes = SIZE_MAX;  // a longer line or record is reported and left out
 };
 
 // What is reported on standard error about a line or record that was answered all the same.
-enum class TInputProblem { InvalidUtf8, MissingColumn, UnclosedQuote, WiderThanHeader };
+enum class TInputProblem { InvalidUtf8, MissingColumn, UnclosedQuote, WiderThanHeader, TooLong };
 
 struct TReportedRecord {
   std::size_t index;  // of the record in its chunk, from 0
@@ -38,6 +40,8 @@ struct TReportedRecord {
 struct TChunk {
   // Each line or record ends in '\n', except the last of an input that lacks it.
   std::string input;
+  // The input is the start of one record longer than the layout allows; the rest is dropped.
+  bool tooLong = false;
   bool startsInput = false;
   std::string_view inputName;
   TInputLayout layout;
@@ -51,7 +55,8 @@ struct TChunk {
 // Answers chunks: queries every line or record and formats its answer. One per thread.
 class TChunkAnswerer {
  public:
-  TChunkAnswerer(TEncoding encoding, TOutputFormat format, bool forSpreadsheet,
+  // `csvDelimiter` is that of CSV input and output.
+  TChunkAnswerer(TEncoding encoding, TOutputFormat format, bool forSpreadsheet, char csvDelimiter,
                  const TDivisionTable& table);
 
   void Answer(TChunk& chunk);
@@ -63,11 +68,15 @@ class TChunkAnswerer {
   // Reports each field but `column` that is not valid UTF-8, in UTF-8 input.
   void CheckFields(std::span<const std::string> fields, std::size_t column, std::size_t index,
                    TChunk& chunk) const;
+  // True, after reporting it, when the record `index`, of `bytes` bytes with its line end, is
+  // longer than the layout allows.
+  bool TooLong(std::size_t bytes, std::size_t index, TChunk& chunk) const;
   void AnswerLines(TChunk& chunk);
   void AnswerRecords(TChunk& chunk);
 
   TEncoding encoding_;
   TOutputFormat format_;
+  char csvDelimiter_;
   const TDivisionTable& table_;
   TRecordWriter writer_;
   std::string gbk_;

@@ -1,5 +1,6 @@
 #include <cli/RunCli.h>
 #include <data/BuiltInTable.h>
+#include <malloc.h>
 
 #include <iostream>
 #include <memory>
@@ -8,6 +9,9 @@
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
+  // Blocks of a megabyte or more (those of a long line) come from the system and go back to it
+  // when freed, so that the buffers a long line outgrows hold no memory afterwards.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::unique_ptr<idq::TByteSource> input = idq::OpenStandardInput();
   idq::CatchInterrupts();

@@ -267,9 +267,18 @@ TEST(IdqueryCli, RejectsWrongUsage) {
       {"--input-format", "csv", "--column", "0"},
       {"--input-format", "csv", "--column", "id"},
       {"--input-format", "tsv", "--header"},
-      {"--spreadsheet", "--format", "tsv"}};
+      {"--spreadsheet", "--format", "tsv"},
+      // An empty value, written with = or as an empty argument, never takes the next argument.
+      {"--jobs=", "numbers.txt"},
+      {"-j", ""},
+      {"--input-format", "csv", "--column=", "2"},
+      {"--encoding=", "--format", "csv"},
+      {"--delimiter", ";"},  // no CSV in or out
+      {"--format", "csv", "-d", "\""},
+      {"--format", "csv", "-d", ";;"},
+      {"--max-record-bytes", "0"}};
   for (const auto& args : wrongUsages) {
-    SCOPED_TRACE(args[0] + " " + args.back());
+    SCOPED_TRACE(args[0] + " " + args[1 % args.size()] + " " + args.back());
     test::TCliRun run = RunOnBeijing(args, "1\n");
     EXPECT_EQ(run.status, kExitFailure);
     EXPECT_EQ(run.out, "");
@@ -311,6 +320,20 @@ TEST(IdqueryCli, TakesOptionValuesInAnyCaseAndActsOnThem) {
   }
 }
 
+TEST(IdqueryCli, TakesTheShortOptionsLikeTheLongOnes) {
+  EXPECT_EQ(RunOnBeijing({"-h"}, "").out, RunOnBeijing({"--help"}, "").out);
+  EXPECT_EQ(RunOnBeijing({"-V"}, "").out, RunOnBeijing({"--version"}, "").out);
+  const std::string input = "a;110101209901010017\nb;1\n";
+  const test::TCliRun shortRun = RunOnBeijing(
+      {"--input-format", "csv", "-c", "2", "-d", ";", "-j", "2", "--format", "csv"}, input);
+  EXPECT_EQ(shortRun.status, kExitClean);
+  EXPECT_EQ(shortRun.out, RunOnBeijing({"--input-format", "csv", "--column", "2", "--delimiter",
+                                        ";", "--jobs", "2", "--format", "csv"},
+                                       input)
+                              .out);
+  EXPECT_TRUE(shortRun.out.starts_with("a;110101209901010017;;;成功;"));
+}
+
 TEST(IdqueryCli, PrintsHelpAndVersion) {
   test::TCliRun help = RunOnBeijing({"--help"}, "");
   EXPECT_EQ(help.status, kExitClean);
@@ -325,15 +348,18 @@ TEST(IdqueryCli, PrintsHelpAndVersion) {
   EXPECT_EQ(version.out, "idquery-cli " IDQUERY_VERSION "\n");
 }
 
-// The options named at the start of a line: in --help an option line, in the man page the
-// tag line after each .TP of its OPTIONS section.
+// The options named at the start of a line, short and long ("-c, --column=N"): in --help an
+// option line, in the man page the tag line after each .TP of its OPTIONS section.
 std::set<std::string> OptionNames(const std::vector<std::string>& lines) {
   std::set<std::string> names;
   for (const std::string& line : lines) {
-    const std::size_t start = line.find_first_not_of(' ');
-    if (start == std::string::npos || line.compare(start, 2, "--") != 0) continue;
-    const std::size_t end = line.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-", start);
-    names.insert(line.substr(start, end - start));
+    std::size_t start = line.find_first_not_of(' ');
+    while (start != std::string::npos && line[start] == '-') {
+      const std::size_t end = line.find_first_not_of(
+          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-", start);
+      names.insert(line.substr(start, end - start));
+      start = line.find_first_not_of(" ,\"", end);
+    }
   }
   return names;
 }

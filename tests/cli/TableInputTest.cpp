@@ -190,6 +190,86 @@ TEST(TableInput, CutsARecordWiderThanItsHeaderAndReportsIt) {
   EXPECT_EQ(RunOnBeijing({"--input-format", "csv", "--column", "2"}, input).err, "");
 }
 
+TEST(TableInput, ReadsAndWritesCsvWithTheDelimiterAsked) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string expected;
+  } cases[] = {
+      {"semicolon",
+       {"-d", ";", "--format", "csv"},
+       "\"a;b\";110101209901010017\n",
+       "\"a;b\";110101209901010017;;;成功;green;2099年01月01日;男;北京市;(市辖区)东城区\r\n"},
+      {"quoted TSV as spreadsheets write it, a tab and a line break in quotes",
+       {"-d", "tab"},
+       "\"a\tb\nc\"\t110101209901010017\r\n",
+       "a\\tb\\nc\t110101209901010017\t\t\t成功\tgreen\t2099年01月01日\t男\t北京市\t(市辖区)"
+       "东城区\n"},
+      {"tab written as \\t, out as CSV that quotes the tab",
+       {"--delimiter=\\t", "--format", "csv"},
+       "a,b\t110101209901010017\n",
+       "a,b\t110101209901010017\t\t\t成功\tgreen\t2099年01月01日\t男\t北京市\t(市辖区)东城区\r\n"},
+      // In GBK 亅 is 81 7C: its second byte is no delimiter.
+      {"pipe in GBK",
+       {"-d", "|", "--encoding", "gbk"},
+       Gbk("亅|110101209901010017\n"),
+       Gbk("亅\t110101209901010017\t\t\t成功\tgreen\t2099年01月01日\t男\t北京市\t(市辖区)"
+           "东城区\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"--input-format", "csv", "--column", "2"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const test::TCliRun run = RunOnBeijing(args, c.input);
+    EXPECT_EQ(run.status, kExitClean) << run.err;
+    EXPECT_EQ(run.out, c.expected);
+  }
+}
+
+TEST(TableInput, LeavesOutARecordLongerThanTheLimitAndReadsTheNext) {
+  const std::string big(300'000, 'x');  // longer than a read block
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    std::vector<std::string> answered;  // the first field of each output line
+  } cases[] = {
+      {"line within a block", {"--max-record-bytes", "4"}, "1\n12345\n1234\n", {"1", "1234"}},
+      {"line over blocks", {"--max-record-bytes", "100K"}, "1\n" + big + "\r\n2", {"1", "2"}},
+      {"quoted CSV field over blocks",
+       {"--max-record-bytes=100k", "--input-format", "csv", "-c", "2"},
+       "a,1\n\"" + big + "\n\",2\nb,110101209901010017\n",
+       {"a", "b"}},
+      // A stray quote leaves the field open to the end: one record, left out.
+      {"stray quote",
+       {"--max-record-bytes=100k", "--input-format", "csv", "-c", "2"},
+       "a,1\n\"b" +
+           [] {
+             std::string records;
+             for (int i = 0; i < 50'000; ++i) records += "c,110101209901010017\n";
+             return records;
+           }(),
+       {"a"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* jobs : {"1", "3"}) {
+      std::vector<std::string> args = c.args;
+      args.insert(args.end(), {"--jobs", jobs});
+      const test::TCliRun run = RunOnBeijing(args, c.input);
+      EXPECT_EQ(run.status, kExitInputProblem);
+      std::vector<std::string> answered;
+      for (const std::string& line : Lines(run.out)) answered.push_back(Fields(line)[0]);
+      EXPECT_EQ(answered, c.answered);
+      const std::string limit =
+          c.args[0] == "--max-record-bytes" && c.args[1] == "4" ? "4" : "102400";
+      EXPECT_EQ(run.err, "idquery-cli: <stdin>:2: longer than " + limit +
+                             " bytes (--max-record-bytes), left out\n");
+    }
+  }
+}
+
 TEST(TableInput, ReportsAColumnNameTheHeaderLacksAndGoesOnWithTheNextInput) {
   TTempFile other("other-header.csv", "name,number\nLi,1\n");
   TTempFile good("good-header.csv", "name,id\nLi,110101209901010017\n");
