@@ -17,7 +17,8 @@ def million_numbers(cli):
     """The benchmark's million numbers (bench/make_numbers.py), written once into the build."""
     path = pathlib.Path(os.environ["IDQUERY_NUMBERS"])
     if not path.exists():
-        partial = path.with_suffix(".partial")
+        # Tests run at once may each write it: each its own file, the last one put in place wins.
+        partial = path.with_suffix(f".partial-{os.getpid()}")
         subprocess.run([sys.executable, os.environ["IDQUERY_MAKE_NUMBERS"], cli, str(partial)], check=True)
-        partial.rename(path)
+        os.replace(partial, path)
     return path
