@@ -29,7 +29,7 @@ TInputLayout LayoutOf(std::string_view firstChunk, const TSettings& settings) {
     const std::string name =
         settings.encoding == TEncoding::Gbk ? Utf8ToGbk(settings.columnName) : settings.columnName;
     const auto found = std::find(names.begin(), names.end(), name);
-    if (found == names.end()) throw TColumnError("no column named " + settings.columnName);
+    if (found == names.end()) throw TInputRefused("no column named " + settings.columnName);
     layout.column = static_cast<std::size_t>(found - names.begin());
   }
   layout.width = std::max(names.size(), layout.column + 1);
@@ -48,6 +48,19 @@ void AnswerBeforeWaiting(TByteSource& source, TPipeline& pipeline) {
     if (source.AwaitInput(kInputPollMilliseconds)) return;
   }
   pipeline.Flush();
+}
+
+// A UTF-16 text (as a spreadsheet's "Unicode text" is) would be read as bytes that mean nothing;
+// its byte order mark tells it.
+void RefuseUtf16(std::string_view firstChunk) {
+  for (const std::string_view mark : {std::string_view("\xFF\xFE"), std::string_view("\xFE\xFF")}) {
+    if (firstChunk.starts_with(mark)) {
+      throw TInputRefused(std::string("UTF-16 (byte order mark ") +
+                          (mark[0] == '\xFF' ? "FF FE" : "FE FF") +
+                          "), not read: save it as UTF-8 or GBK, or convert it, e.g. with "
+                          "iconv -f UTF-16 -t UTF-8");
+    }
+  }
 }
 
 // Reads past the rest of a record too long to keep; gives the bytes after its end, or sets
@@ -115,7 +128,10 @@ void FeedInput(TByteSource& source, std::string_view name, const TSettings& sett
       chunk->input.erase(0, kUtf8ByteOrderMark.size());
     }
     if (chunk->input.empty()) break;
-    if (first) layout = LayoutOf(chunk->input, settings);
+    if (first) {
+      RefuseUtf16(chunk->input);
+      layout = LayoutOf(chunk->input, settings);
+    }
     if (tooLong) chunk->input.clear();
     chunk->tooLong = tooLong;
     chunk->startsInput = first;

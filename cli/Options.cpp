@@ -33,7 +33,7 @@ constexpr char kFooter[] =
     "  1  every line answered, but some were reported: not valid UTF-8, a record\n"
     "     without the column or wider than its header, or one too long (left out)\n"
     "  2  a usage error, an input that cannot be opened or read, a header without\n"
-    "     the column, or output that cannot be written\n"
+    "     the column, a UTF-16 input, or output that cannot be written\n"
     "\n"
     "Examples:\n"
     "  idquery-cli --format=csv --encoding=gbk numbers.txt > answers.csv\n"

@@ -42,6 +42,23 @@ std::string Wording(const TReportedRecord& record, const TInputLayout& layout,
   return {};
 }
 
+// What the messages of one problem say, in short, after "records".
+std::string Kind(TInputProblem problem, const TInputLayout& layout) {
+  switch (problem) {
+    case TInputProblem::InvalidUtf8:
+      return "with invalid UTF-8";
+    case TInputProblem::MissingColumn:
+      return "without field " + std::to_string(layout.column + 1);
+    case TInputProblem::UnclosedQuote:
+      return "with a quoted field not closed";
+    case TInputProblem::WiderThanHeader:
+      return "wider than the header";
+    case TInputProblem::TooLong:
+      return "longer than " + std::to_string(layout.maxRecordBytes) + " bytes";
+  }
+  return {};
+}
+
 }  // namespace
 
 TPipeline::TPipeline(const TSettings& settings, const TDivisionTable& table, std::ostream& out,
@@ -146,6 +163,24 @@ void TPipeline::Flush() {
   WriteAndFlush(out_, {});
 }
 
+void TPipeline::FinishInput() {
+  Drain();
+  ReportHeldBack();
+}
+
+void TPipeline::ReportHeldBack() {
+  const bool lines = inputLayout_.format == TInputFormat::Lines;
+  for (std::size_t problem = 0; problem < kProblemKinds; ++problem) {
+    if (reportedOfInput_[problem] > kShownPerProblem) {
+      const std::size_t heldBack = reportedOfInput_[problem] - kShownPerProblem;
+      err_ << "idquery-cli: " << inputName_ << ": " << heldBack << " more "
+           << (lines ? "line" : "record") << (heldBack == 1 ? " " : "s ")
+           << Kind(static_cast<TInputProblem>(problem), inputLayout_) << ", not shown\n";
+    }
+  }
+  reportedOfInput_.fill(0);
+}
+
 void TPipeline::Work() {
   TChunkAnswerer answerer(settings_.encoding, settings_.format, settings_.spreadsheet,
                           settings_.delimiter, table_);
@@ -183,12 +218,18 @@ void TPipeline::WriteOldest() {
 }
 
 void TPipeline::Write(std::unique_ptr<TChunk> chunk) {
-  if (chunk->startsInput) recordsBefore_ = 0;
+  if (chunk->startsInput) {
+    ReportHeldBack();
+    recordsBefore_ = 0;
+    inputName_ = chunk->inputName;
+    inputLayout_ = chunk->layout;
+  }
   WriteOutput(out_, chunk->output);
   for (const TReportedRecord& record : chunk->reported) {
+    hadInputProblem_ = true;
+    if (++reportedOfInput_[static_cast<std::size_t>(record.problem)] > kShownPerProblem) continue;
     err_ << "idquery-cli: " << chunk->inputName << ':' << recordsBefore_ + record.index + 1 << ": "
          << Wording(record, chunk->layout, settings_.format) << '\n';
-    hadInputProblem_ = true;
   }
   recordsBefore_ += chunk->recordCount;
   spare_.push_back(std::move(chunk));

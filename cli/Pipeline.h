@@ -2,6 +2,7 @@
 
 #include <core/DivisionTable.h>
 
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <iosfwd>
@@ -37,6 +38,9 @@ class TPipeline {
   bool WriteFinished();
   // Writes every submitted chunk and flushes the output.
   void Flush();
+  // Writes every submitted chunk, and how many messages past the first ones of each problem
+  // were held back for the input they came from.
+  void FinishInput();
 
  private:
   // Starts up to `count` workers; fewer, with a message, when the system gives no more threads.
@@ -46,6 +50,11 @@ class TPipeline {
   void Work();
   void WriteOldest();
   void Write(std::unique_ptr<TChunk> chunk);
+  void ReportHeldBack();
+
+  // Past this many messages of one problem from one input, they are only counted.
+  static constexpr std::size_t kShownPerProblem = 100;
+  static constexpr std::size_t kProblemKinds = static_cast<std::size_t>(TInputProblem::TooLong) + 1;
 
   const TSettings& settings_;
   const TDivisionTable& table_;
@@ -61,6 +70,9 @@ class TPipeline {
   std::deque<std::unique_ptr<TChunk>> inFlight_;
   std::vector<std::unique_ptr<TChunk>> spare_;
   std::size_t recordsBefore_ = 0;  // records of the current input before the chunk being written
+  std::string_view inputName_;     // of the input being written
+  TInputLayout inputLayout_;
+  std::array<std::size_t, kProblemKinds> reportedOfInput_{};
   bool hadInputProblem_ = false;
 };
 

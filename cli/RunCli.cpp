@@ -56,19 +56,20 @@ int RunCli(std::span<const std::string> args, TByteSource& standardInput, std::o
         std::unique_ptr<TByteSource> source = OpenInputFile(name);
         FeedInput(*source, shownName, settings, pipeline);
       } catch (const TOpenError& error) {
-        pipeline.Drain();
+        pipeline.FinishInput();
         err << "idquery-cli: cannot open " << name << ": " << error.what() << '\n';
         failed = true;
       } catch (const TReadError& error) {
-        pipeline.Drain();
+        pipeline.FinishInput();
         err << "idquery-cli: cannot read " << shownName << ": " << error.what() << '\n';
         failed = true;
-      } catch (const TColumnError& error) {
-        pipeline.Drain();
+      } catch (const TInputRefused& error) {
+        pipeline.FinishInput();
         err << "idquery-cli: " << shownName << ": " << error.what() << '\n';
         failed = true;
       }
     }
+    pipeline.FinishInput();
     pipeline.Flush();
     if (failed) return kExitFailure;
     return pipeline.HadInputProblem() ? kExitInputProblem : kExitClean;

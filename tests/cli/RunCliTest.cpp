@@ -95,6 +95,59 @@ TEST(IdqueryCli, ReportsInvalidUtf8WithFileAndLineAndStillAnswersIt) {
   EXPECT_NE(RunOnBeijing({}, "ok\n\xc3\n").err.find("<stdin>:2:"), std::string::npos);
 }
 
+TEST(IdqueryCli, CountsTheMessagesOfOneProblemPastTheFirstHundredOfAnInput) {
+  std::string many;
+  for (int i = 0; i < 250; ++i) many += "\xff\n";
+  TTempFile first("many-invalid.txt", many);
+  TTempFile second("some-invalid.txt", many.substr(0, 2 * 101) + "1\n");
+  for (const char* jobs : {"1", "4"}) {
+    SCOPED_TRACE(jobs);
+    const test::TCliRun run = RunOnBeijing({"--jobs", jobs, first.Path(), second.Path()}, "");
+    EXPECT_EQ(run.status, kExitInputProblem);
+    EXPECT_EQ(Lines(run.out).size(), 352u);
+    const std::vector<std::string> messages = Lines(run.err);
+    ASSERT_EQ(messages.size(), 100u + 1 + 100 + 1);
+    EXPECT_EQ(messages[99], "idquery-cli: " + first.Path() +
+                                ":100: invalid UTF-8, answered with \"?\" in its place");
+    EXPECT_EQ(messages[100],
+              "idquery-cli: " + first.Path() + ": 150 more lines with invalid UTF-8, not shown");
+    EXPECT_EQ(messages[101].substr(0, 13 + second.Path().size() + 3),
+              "idquery-cli: " + second.Path() + ":1:");
+    EXPECT_EQ(messages.back(),
+              "idquery-cli: " + second.Path() + ": 1 more line with invalid UTF-8, not shown");
+  }
+  // Each problem is counted apart.
+  std::string records;
+  for (int i = 0; i < 101; ++i) records += "\xff,1\nx\n";
+  const std::vector<std::string> messages =
+      Lines(RunOnBeijing({"--input-format", "csv", "--column", "2"}, records).err);
+  ASSERT_EQ(messages.size(), 202u);
+  EXPECT_EQ(messages[200], "idquery-cli: <stdin>: 1 more record with invalid UTF-8, not shown");
+  EXPECT_EQ(messages[201], "idquery-cli: <stdin>: 1 more record without field 2, not shown");
+}
+
+TEST(IdqueryCli, RefusesUtf16InputWithAMessageThatSaysSo) {
+  using namespace std::string_literals;
+  for (const std::string& mark : {"\xFF\xFE"s, "\xFE\xFF"s}) {
+    // "1" and a line feed, little- or big-endian.
+    TTempFile utf16("utf16.txt", mark + (mark[0] == '\xFF' ? "1\0\n\0"s
+                                                           : "\0"s
+                                                             "1\0\n"s));
+    TTempFile good("after-utf16.txt", "110101209901010017\n");
+    for (const char* encoding : {"utf-8", "gbk"}) {
+      SCOPED_TRACE(encoding);
+      const test::TCliRun run =
+          RunOnBeijing({"--encoding", encoding, utf16.Path(), good.Path()}, "");
+      EXPECT_EQ(run.status, kExitFailure);
+      EXPECT_EQ(Lines(run.out).size(), 1u);  // the next file is read
+      EXPECT_EQ(run.err, "idquery-cli: " + utf16.Path() + ": UTF-16 (byte order mark " +
+                             (mark[0] == '\xFF' ? "FF FE" : "FE FF") +
+                             "), not read: save it as UTF-8 or GBK, or convert it, e.g. with "
+                             "iconv -f UTF-16 -t UTF-8\n");
+    }
+  }
+}
+
 TEST(IdqueryCli, ReportsUnreadableFilesAndGoesOnWithTheNext) {
   TTempFile good("good.txt", "110101209901010017\n");
   std::string missing = (std::filesystem::path(testing::TempDir()) / "missing.txt").string();
