@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "detail/TsvEscapes.h"
+
 namespace idq {
 namespace {
 
@@ -112,36 +114,22 @@ void TRecordReader::ReadTsv(std::string_view& rest) {
   std::string* field = &NewField();
   for (std::size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
-    if (encoding_ == TEncoding::Gbk && i + 1 < line.size() &&
-        IsGbkLeadByte(static_cast<unsigned char>(c)) &&
-        IsGbkTrailByte(static_cast<unsigned char>(line[i + 1]))) {
+    if (encoding_ == TEncoding::Gbk && GbkCharacterLength(line, i) == 2) {
       *field += c;
       *field += line[++i];  // a second byte of a character, even a backslash
     } else if (c == '\t') {
       field = &NewField();
     } else if (c == '\\' && i + 1 < line.size()) {
-      switch (const char escaped = line[++i]) {
-        case '\\':
-          *field += '\\';
-          break;
-        case 't':
-          *field += '\t';
-          break;
-        case 'r':
-          *field += '\r';
-          break;
-        case 'n':
-          *field += '\n';
-          break;
-        default:
-          if (escaped == 'x' && i + 2 < line.size() && HexDigit(line[i + 1]) &&
-              HexDigit(line[i + 2])) {
-            *field += static_cast<char>(*HexDigit(line[i + 1]) * 16 + *HexDigit(line[i + 2]));
-            i += 2;
-          } else {
-            *field += '\\';  // no escape the tool writes: kept as it stands
-            *field += escaped;
-          }
+      const char escaped = line[++i];
+      if (const char byte = TsvEscapedByte(escaped)) {
+        *field += byte;
+      } else if (escaped == 'x' && i + 2 < line.size() && HexDigit(line[i + 1]) &&
+                 HexDigit(line[i + 2])) {
+        *field += static_cast<char>(*HexDigit(line[i + 1]) * 16 + *HexDigit(line[i + 2]));
+        i += 2;
+      } else {
+        *field += '\\';  // no escape the tool writes: kept as it stands
+        *field += escaped;
       }
     } else {
       *field += c;

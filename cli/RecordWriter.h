@@ -26,7 +26,7 @@ class TRecordWriter {
   std::string_view Preamble() const;
 
   // The header line of TSV and CSV, naming the nine fields; empty for JSON.
-  std::string HeaderLine() const;
+  std::string HeaderLine();
 
   // The header record of a table passed through, its `names` followed by the names of the
   // eight result fields; nothing for JSON.

@@ -40,8 +40,8 @@ int RunCli(std::span<const std::string> args, TByteSource& standardInput, std::o
     if (inputs.empty()) inputs.emplace_back("-");
 
     TPipeline pipeline(settings, table, out, err);
-    const TRecordWriter headerWriter(settings.format, settings.encoding, settings.spreadsheet,
-                                     settings.delimiter);
+    TRecordWriter headerWriter(settings.format, settings.encoding, settings.spreadsheet,
+                               settings.delimiter);
     WriteOutput(out, headerWriter.Preamble());
     if (settings.header) WriteOutput(out, headerWriter.HeaderLine());
     for (const std::string& name : inputs) {
