@@ -15,8 +15,7 @@ inline std::string ReadTsvField(std::string_view field, bool gbk) {
   std::string bytes;
   for (std::size_t i = 0; i < field.size(); ++i) {
     const auto byte = static_cast<unsigned char>(field[i]);
-    if (gbk && IsGbkLeadByte(byte) && i + 1 < field.size() &&
-        IsGbkTrailByte(static_cast<unsigned char>(field[i + 1]))) {
+    if (gbk && GbkCharacterLength(field, i) == 2) {
       bytes += field.substr(i++, 2);
     } else if (byte == '\\' && i + 1 < field.size()) {
       const char kind = field[++i];
