@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ConsoleText.h"
@@ -36,7 +37,11 @@ int RunCli(std::span<const std::string> args, TByteSource& standardInput, std::o
       WriteTable(table, settings.encoding, out);
       return kExitClean;
     }
-    std::vector<std::string> inputs = settings.files;
+    standardInput.SetTextEncoding(settings.encoding);
+    std::vector<std::string> inputs;
+    for (const std::string& argument : settings.files) {
+      for (std::string& name : ExpandFileArgument(argument)) inputs.push_back(std::move(name));
+    }
     if (inputs.empty()) inputs.emplace_back("-");
 
     TPipeline pipeline(settings, table, out, err);

@@ -7,6 +7,9 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "Formats.h"
 
 namespace idq {
 
@@ -21,6 +24,9 @@ class TByteSource {
   // `milliseconds` for that; false while a terminal, or a pipe or socket whose writer pauses,
   // has nothing to give. A disk file or a text in memory never waits.
   virtual bool AwaitInput(int /*milliseconds*/) { return true; }
+  // A console gives characters, not bytes: they are read as bytes of `encoding`, the run's
+  // input encoding. Any other source gives its bytes as they are.
+  virtual void SetTextEncoding(TEncoding /*encoding*/) {}
 };
 
 // An input that cannot be opened, with its cause as the system words it; the run goes on with
@@ -52,7 +58,14 @@ bool Interrupted();
 // "Is a directory" (by TReadError) on every system. Throws TOpenError or TReadError.
 std::unique_ptr<TByteSource> OpenInputFile(const std::string& name);
 
-// The standard input of this process, read as bytes (no line-end translation on any system).
+// The inputs that the FILE argument `argument` names. Shells on POSIX systems expand wildcards
+// themselves: there it is the argument. On Windows, where each program expands its own, a name
+// whose last part holds * or ? names every file (not folder) it matches, in order of name; when
+// none does it names itself, which OpenInputFile reports as matching no file.
+std::vector<std::string> ExpandFileArgument(const std::string& argument);
+
+// The standard input of this process, read as bytes (no line-end translation on any system);
+// at a Windows console, the characters typed, in the encoding that SetTextEncoding gives.
 std::unique_ptr<TByteSource> OpenStandardInput();
 
 }  // namespace idq

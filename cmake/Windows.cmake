@@ -3,6 +3,28 @@
 # Windows programs stand in the folder they are installed or unpacked to, not in a bin/ below it.
 set(CMAKE_INSTALL_BINDIR . CACHE PATH "")
 
+# Who made a program and under which version, as its version resource and the installer's say.
+set(IDQUERY_VENDOR "idquery developers")
+set(IDQUERY_COPYRIGHT "Copyright (c) 2026 idquery developers")
+enable_language(RC)
+# The version resource of TARGET (an .exe or a .dll) with DESCRIPTION, Explorer's "File
+# description".
+function(idquery_version_info target description)
+  set(IDQUERY_RC_NAME ${target})
+  set(IDQUERY_RC_DESCRIPTION ${description})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    set(IDQUERY_RC_FILE_NAME ${target}.exe)
+    set(IDQUERY_RC_FILE_TYPE VFT_APP)
+  else()
+    set(IDQUERY_RC_FILE_NAME ${target}.dll)
+    set(IDQUERY_RC_FILE_TYPE VFT_DLL)
+  endif()
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}-version.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/VersionInfo.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+endfunction()
+
 # Header-only libraries come from the build machine's own packages; only their headers are
 # staged for the cross build, since /usr/include as a whole would shadow the Windows headers.
 set(IDQUERY_STAGED ${CMAKE_BINARY_DIR}/staged)

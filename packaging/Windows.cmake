@@ -11,7 +11,16 @@ set(CPACK_STRIP_FILES ON)
 # The installer: both programs into Program Files\idquery, a Start-menu shortcut to the window
 # under its caption, an uninstaller, and an entry in the list of installed programs. The script
 # holds Chinese text, so the installer is a Unicode one, and a 64-bit one like the programs.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# The installer's own version resource, as the programs have one.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode
+VIProductVersion ${PROJECT_VERSION}.0
+VIFileVersion ${PROJECT_VERSION}.0
+VIAddVersionKey /LANG=1033 ProductName idquery
+VIAddVersionKey /LANG=1033 ProductVersion ${PROJECT_VERSION}
+VIAddVersionKey /LANG=1033 FileVersion ${PROJECT_VERSION}
+VIAddVersionKey /LANG=1033 CompanyName '${IDQUERY_VENDOR}'
+VIAddVersionKey /LANG=1033 LegalCopyright '${IDQUERY_COPYRIGHT}'
+VIAddVersionKey /LANG=1033 FileDescription 'idquery ${PROJECT_VERSION} installer'")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_NSIS_PACKAGE_NAME idquery)
 set(CPACK_NSIS_DISPLAY_NAME "idquery ${PROJECT_VERSION}")

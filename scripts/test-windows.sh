@@ -73,5 +73,6 @@ set_dpi 96
 
 # The installer: built with NSIS, then installed, started and uninstalled in the prefix.
 (cd build-windows && cpack -G NSIS >/dev/null)
+python3 -B tests/windows/version_info.py 1.0.0 build-windows/idquery-1.0.0-windows-x64.exe
 tests/windows/installer_e2e.sh build-windows/idquery-1.0.0-windows-x64.exe
 echo "windows: built and tested in $((SECONDS - started)) s"

@@ -86,6 +86,8 @@ std::unique_ptr<TByteSource> OpenInputFile(const std::string& name) {
   return std::make_unique<TFileSource>(fd, true);
 }
 
+std::vector<std::string> ExpandFileArgument(const std::string& argument) { return {argument}; }
+
 std::unique_ptr<TByteSource> OpenStandardInput() {
   return std::make_unique<TFileSource>(STDIN_FILENO, false);
 }

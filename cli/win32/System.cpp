@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace idq {
 namespace {
@@ -99,6 +101,65 @@ class TFileSource final : public TByteSource {
   DWORD type_;
 };
 
+// Standard input at a console: what ReadFile would give is in the console's code page, so a
+// number typed with Chinese around it on a code page 936 console would not be UTF-8. The typed
+// characters are read as the system holds them, in UTF-16, and handed on in the run's encoding.
+class TConsoleSource final : public TByteSource {
+ public:
+  explicit TConsoleSource(HANDLE console) : console_(console) {}
+
+  void SetTextEncoding(TEncoding encoding) override { encoding_ = encoding; }
+
+  std::size_t Read(char* buffer, std::size_t size) override {
+    while (pending_.empty() && !ended_) Fill();
+    const std::size_t count = std::min(size, pending_.size());
+    std::memcpy(buffer, pending_.data(), count);
+    pending_.erase(0, count);
+    return count;
+  }
+
+  bool AwaitInput(int milliseconds) override {
+    if (!pending_.empty() || ended_) return true;
+    // A console cannot say whether a whole line is waiting: every line read is answered at once.
+    Sleep(static_cast<DWORD>(milliseconds));
+    return false;
+  }
+
+ private:
+  // One read of the console: a line as it was typed, or what of it fits.
+  void Fill() {
+    char16_t units[4096];
+    DWORD count = 0;
+    if (gInterrupted) throw TInterrupted();
+    if (!ReadConsoleW(console_, units, static_cast<DWORD>(std::size(units)), &count, nullptr)) {
+      throw TReadError(SystemMessage(GetLastError()));
+    }
+    if (gInterrupted) throw TInterrupted();
+    std::u16string text = carried_ + std::u16string(units, count);
+    carried_.clear();
+    // Ctrl+Z at the start of a line ends a console's input, as every console program takes it.
+    const std::size_t endMark =
+        text.starts_with(u'\x1A') ? 0 : std::min(text.find(u"\n\x1A"), text.size() - 1) + 1;
+    if (count == 0 || endMark < text.size()) {
+      ended_ = true;
+      text.resize(std::min(text.size(), endMark));
+    } else if (!text.empty() && text.back() >= 0xD800 && text.back() <= 0xDBFF) {
+      // Half of a character that the next read completes.
+      carried_ = text.back();
+      text.pop_back();
+    }
+    pending_ += encoding_ == TEncoding::Gbk ? Utf16ToGbk(text) : Utf16ToUtf8(text);
+  }
+
+  HANDLE console_;
+  TEncoding encoding_ = TEncoding::Utf8;
+  std::string pending_;
+  std::u16string carried_;
+  bool ended_ = false;
+};
+
+bool HasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string::npos; }
+
 // A standard input that the process was started without: empty.
 class TNoInput final : public TByteSource {
  public:
@@ -113,7 +174,30 @@ bool Interrupted() { return gInterrupted; }
 
 void EndAsInterrupted() { ExitProcess(STATUS_CONTROL_C_EXIT); }
 
+std::vector<std::string> ExpandFileArgument(const std::string& argument) {
+  const std::size_t folderEnd = argument.find_last_of("\\/:") + 1;  // 0 when there is none
+  if (!HasWildcard(std::string_view(argument).substr(folderEnd))) return {argument};
+  const std::u16string pattern = Utf8ToUtf16(argument);
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileExW(reinterpret_cast<const wchar_t*>(pattern.c_str()),
+                                   FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  std::vector<std::string> names;
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+      names.push_back(argument.substr(0, folderEnd) +
+                      Utf16ToUtf8(reinterpret_cast<const char16_t*>(found.cFileName)));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  if (names.empty()) return {argument};
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::unique_ptr<TByteSource> OpenInputFile(const std::string& name) {
+  // What is left of a pattern after expansion is one that matched nothing.
+  if (HasWildcard(name)) throw TOpenError("no file matches");
   const std::u16string wideName = Utf8ToUtf16(name);
   const auto* path = reinterpret_cast<const wchar_t*>(wideName.c_str());
   HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -131,6 +215,8 @@ std::unique_ptr<TByteSource> OpenInputFile(const std::string& name) {
 std::unique_ptr<TByteSource> OpenStandardInput() {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   if (input == INVALID_HANDLE_VALUE || input == nullptr) return std::make_unique<TNoInput>();
+  DWORD mode = 0;
+  if (GetConsoleMode(input, &mode)) return std::make_unique<TConsoleSource>(input);
   return std::make_unique<TFileSource>(input, false);
 }
 

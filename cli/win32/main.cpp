@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -56,7 +57,10 @@ int wmain(int argc, wchar_t** argv) {
 
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
-    args.push_back(idq::Utf16ToUtf8(reinterpret_cast<const char16_t*>(argv[i])));
+    // "/?" asks a Windows program for its help; no file can have that name.
+    const std::wstring_view arg = argv[i];
+    args.push_back(arg == L"/?" ? std::string("--help")
+                                : idq::Utf16ToUtf8(reinterpret_cast<const char16_t*>(argv[i])));
   }
   // Messages are UTF-8; the encoding of the answers is set once the options are read.
   std::unique_ptr<TWindowsConsole> outConsole = ConsoleOf(STD_OUTPUT_HANDLE, idq::TEncoding::Utf8);
