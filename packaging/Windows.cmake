@@ -35,3 +35,35 @@ if(IDQUERY_BUILD_GUI)
   set(CPACK_PACKAGE_EXECUTABLES "idquery;身份证信息查询软件")
   set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 endif()
+
+# CPack's own script, with the installer's additions (windows/installer.nsh): its one English
+# question in the language of the pages, the option to put idquery-cli on the PATH (a box on the
+# last page, or /PATH), and no empty key of ours left in the registry after uninstalling.
+file(READ ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in idquery_nsis)
+function(idquery_nsis_replace old new)
+  string(FIND "${idquery_nsis}" "${old}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "CPack's NSIS script has changed: no \"${old}\" in it")
+  endif()
+  string(REPLACE "${old}" "${new}" idquery_nsis "${idquery_nsis}")
+  set(idquery_nsis "${idquery_nsis}" PARENT_SCOPE)
+endfunction()
+idquery_nsis_replace(
+  "\"@CPACK_NSIS_PACKAGE_NAME@ is already installed. $\\n$\\nDo you want to uninstall the old version before installing the new one?\""
+  "$(IdqueryAlreadyInstalled)")
+idquery_nsis_replace("\"Warning! PATH too long installer unable to modify PATH!\""
+                     "$(IdqueryPathTooLong)")
+idquery_nsis_replace("  !insertmacro MUI_LANGUAGE \"Welsh\"\n"
+  "  !insertmacro MUI_LANGUAGE \"Welsh\"\n!include /CHARSET=UTF8 \"${CMAKE_CURRENT_LIST_DIR}/windows/installer.nsh\"\n")
+idquery_nsis_replace(
+  "  DeleteRegKey /ifempty SHCTX \"Software\\@CPACK_PACKAGE_VENDOR@\\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@\"\n"
+  "  DeleteRegKey /ifempty SHCTX \"Software\\@CPACK_PACKAGE_VENDOR@\\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@\"\n  DeleteRegKey /ifempty SHCTX \"Software\\@CPACK_PACKAGE_VENDOR@\"\n")
+file(WRITE ${CMAKE_BINARY_DIR}/nsis/NSIS.template.in "${idquery_nsis}")
+list(PREPEND CPACK_MODULE_PATH ${CMAKE_BINARY_DIR}/nsis)
+string(APPEND CPACK_NSIS_DEFINES "
+!define MUI_FINISHPAGE_SHOWREADME
+!define MUI_FINISHPAGE_SHOWREADME_TEXT $(IdqueryAddToPath)
+!define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
+!define MUI_FINISHPAGE_SHOWREADME_FUNCTION IdqueryAddToPath")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "Call IdqueryPathFromCommandLine")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "Call un.IdqueryRemoveFromPath")

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The Windows installer under wine: a silent install into the prefix puts both programs, the
-# Start-menu shortcut and the entry in the list of installed programs in place; the installed
-# window starts and closes with exit code 0; the uninstaller removes everything it installed.
+# The Windows installer under wine: a silent install into the prefix, asked for PATH, puts both
+# programs, the Start-menu shortcut, the entry in the list of installed programs and the folder
+# on every user's PATH in place; the installed window starts and closes with exit code 0; the
+# uninstaller removes everything it installed, our registry key included, and nothing lands in
+# the user's home (desktop files for the shortcuts).
 # Needs the X server of DISPLAY and the prefix of WINEPREFIX.
 # Usage: installer_e2e.sh INSTALLER.EXE
 set -euo pipefail
@@ -11,8 +13,14 @@ folder=$WINEPREFIX/drive_c/Program\ Files/idquery
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\idquery'
 fail() { echo "FAIL: $*" >&2; exit 1; }
 shortcut() { find "$WINEPREFIX/drive_c" -name "$caption.lnk" -path '*Start Menu*' | head -1; }
+system_path() {
+  wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager\Environment' /v PATH \
+    2>/dev/null | tr -d '\r'
+}
+started=$(mktemp)
+trap 'rm -f "$started"' EXIT
 
-wine "$installer" /S
+wine "$installer" /S /PATH
 for program in idquery.exe idquery-cli.exe Uninstall.exe; do
   [[ -f $folder/$program ]] || fail "$program not installed"
 done
@@ -27,6 +35,7 @@ for value in DisplayName UninstallString DisplayIcon; do
   grep -q "$value" <<<"$entry" || fail "the installed programs' entry lacks $value"
 done
 grep -q 'DisplayIcon.*idquery\.exe' <<<"$entry" || fail "the entry does not show the program's icon"
+grep -q -F ';C:\Program Files\idquery' <<<"$(system_path)" || fail "/PATH did not put the folder on PATH"
 
 # The installed program shows its window and ends with exit code 0 when it is closed.
 wine 'C:\Program Files\idquery\idquery.exe' &
@@ -47,4 +56,10 @@ done
 [[ ! -e $folder ]] || fail "the uninstaller left $(ls "$folder")"
 [[ ! -e $menu ]] || fail "the uninstaller left the Start-menu folder $(ls "$menu")"
 wine reg query "$key" >/dev/null 2>&1 && fail "the uninstaller left the installed programs' entry"
+wine reg query 'HKLM\Software\idquery developers' >/dev/null 2>&1 &&
+  fail "the uninstaller left the key HKLM\Software\idquery developers"
+grep -q -F 'C:\Program Files\idquery' <<<"$(system_path)" && fail "the uninstaller left the folder on PATH"
+home_files=$(find "$HOME/.local/share/applications" "$HOME/.config/menus" -type f -newer "$started" \
+  -exec grep -l -F "$WINEPREFIX" {} + 2>/dev/null || true)
+[[ -z $home_files ]] || fail "files for the shortcuts in the user's home: $home_files"
 echo "installer test passed"
