@@ -67,3 +67,27 @@ string(APPEND CPACK_NSIS_DEFINES "
 !define MUI_FINISHPAGE_SHOWREADME_FUNCTION IdqueryAddToPath")
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "Call IdqueryPathFromCommandLine")
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "Call un.IdqueryRemoveFromPath")
+
+# The MSI for managed PCs (cmake --build build-windows --target msi), from windows/idquery.wxs
+# with msitools' wixl, from a stripped install of the build. wixl leaves the database without a
+# code page and drops the shortcut's Chinese name, so both are set afterwards with msibuild.
+find_program(IDQUERY_WIXL wixl)
+find_program(IDQUERY_MSIBUILD msibuild)
+if(IDQUERY_WIXL AND IDQUERY_MSIBUILD AND TARGET idquery)
+  set(IDQUERY_MSI ${CMAKE_BINARY_DIR}/${CPACK_PACKAGE_FILE_NAME}.msi)
+  set(stage ${CMAKE_BINARY_DIR}/msi)
+  add_custom_command(OUTPUT ${IDQUERY_MSI}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
+    COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${stage} --strip
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/windows/idquery.wxs
+            ${PROJECT_SOURCE_DIR}/ui/icon/MAINICON.ico ${stage}
+    COMMAND ${CMAKE_COMMAND} -E chdir ${stage}
+            ${IDQUERY_WIXL} -a x64 -D Version=${PROJECT_VERSION} -o ${IDQUERY_MSI} idquery.wxs
+    COMMAND ${IDQUERY_MSIBUILD} ${IDQUERY_MSI} -i ${CMAKE_CURRENT_LIST_DIR}/windows/_ForceCodepage.idt
+    COMMAND ${IDQUERY_MSIBUILD} ${IDQUERY_MSI} -q
+            "UPDATE `Shortcut` SET `Name` = '身份证信息查询软件' WHERE `Shortcut` = 'WindowShortcut'"
+    DEPENDS idquery idquery-cli idquery_library ${CMAKE_CURRENT_LIST_DIR}/windows/idquery.wxs
+            ${CMAKE_CURRENT_LIST_DIR}/windows/README.txt ${CMAKE_CURRENT_LIST_DIR}/windows/_ForceCodepage.idt
+    VERBATIM)
+  add_custom_target(msi DEPENDS ${IDQUERY_MSI})
+endif()

@@ -36,6 +36,7 @@ if [[ "${IDQUERY_WINDOWS:-0}" == 1 ]]; then
     wine wine64                 # runs the Windows programs and tests
     fonts-wine                  # the font wine draws its window frames' buttons with
     nsis                        # cpack -G NSIS: the Windows installer
+    wixl msitools               # the MSI (wixl), and setting what wixl leaves out (msibuild)
     tmux                        # a terminal for the console test
   )
 fi

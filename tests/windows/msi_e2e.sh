@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The MSI under wine, as a managed PC's tools run it: an older version installed silently
+# (msiexec /i /qn) is replaced by this one, which puts both programs, the library and the texts
+# into Program Files\idquery for every user with the Start-menu shortcut and one entry in the
+# list of installed programs, and the older one is refused over it; the installed idquery-cli.exe
+# runs; msiexec /x /qn removes it all,
+# our registry key included.
+# Needs the prefix of WINEPREFIX, msitools (msibuild) and python3.
+# Usage: msi_e2e.sh IDQUERY.MSI VERSION
+set -euo pipefail
+msi=$1 version=$2
+caption=身份证信息查询软件
+folder=$WINEPREFIX/drive_c/Program\ Files/idquery
+uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# wine puts a per-machine package's shortcuts into the user's Start menu, Windows into every
+# user's: either is taken.
+shortcut() { find "$WINEPREFIX/drive_c" -name "$caption.lnk" -path '*Start Menu*' | head -1; }
+# The entries of the list of installed programs named idquery, as "name version".
+entries() {
+  local key
+  for key in $(wine reg query "$uninstall" 2>/dev/null | tr -d '\r' | grep '{'); do
+    wine reg query "$key" 2>/dev/null | tr -d '\r' |
+      awk '$1 == "DisplayName" { name = $3 } $1 == "DisplayVersion" { v = $3 }
+           END { if (name == "idquery") print name, v }'
+  done
+}
+
+# The older version: this package under another product code and an older version number, in
+# its upgrade table too.
+older=$work/older.msi
+cp "$msi" "$older"
+code=$(python3 -c 'import uuid; print("{%s}" % str(uuid.uuid4()).upper())')
+msibuild "$older" -q "UPDATE \`Property\` SET \`Value\` = '0.9.0' WHERE \`Property\` = 'ProductVersion'"
+msibuild "$older" -q "UPDATE \`Property\` SET \`Value\` = '$code' WHERE \`Property\` = 'ProductCode'"
+# The key columns of the upgrade table cannot be updated: its rows are written anew.
+upgrade=$(msiinfo export "$msi" Property | tr -d '\r' | awk '$1 == "UpgradeCode" { print $2 }')
+msibuild "$older" -q "DELETE FROM \`Upgrade\`"
+msibuild "$older" -q "INSERT INTO \`Upgrade\` (\`UpgradeCode\`, \`VersionMax\`, \`Attributes\`, \`ActionProperty\`) VALUES ('$upgrade', '0.9.0', 1, 'WIX_UPGRADE_DETECTED')"
+msibuild "$older" -q "INSERT INTO \`Upgrade\` (\`UpgradeCode\`, \`VersionMin\`, \`Attributes\`, \`ActionProperty\`) VALUES ('$upgrade', '0.9.0', 2, 'WIX_DOWNGRADE_DETECTED')"
+
+wine msiexec /i "$(winepath -w "$older")" /qn || fail "msiexec /i of the older version failed"
+[[ $(entries) == "idquery 0.9.0" ]] || fail "the older version is not listed as installed: $(entries)"
+wine msiexec /i "$(winepath -w "$msi")" /qn || fail "msiexec /i failed"
+[[ $(entries) == "idquery $version" ]] || fail "installed programs after the upgrade: $(entries)"
+wine msiexec /i "$(winepath -w "$older")" /qn && fail "the older version installed over this one"
+[[ $(entries) == "idquery $version" ]] || fail "installed programs after the refused downgrade: $(entries)"
+for file in idquery.exe idquery-cli.exe idquery.dll README.txt LICENSE THIRD-PARTY.txt; do
+  [[ -f $folder/$file ]] || fail "$file not installed"
+done
+link=$(shortcut)
+[[ -n $link ]] || fail "no Start-menu shortcut $caption"
+grep -a -q -F 'idquery\idquery.exe' "$link" || fail "the shortcut does not start the installed idquery.exe"
+installed=$(wine 'C:\Program Files\idquery\idquery-cli.exe' --version | tr -d '\r')
+[[ $installed == "idquery-cli $version" ]] || fail "the installed idquery-cli says \"$installed\""
+
+wine msiexec /x "$(winepath -w "$msi")" /qn || fail "msiexec /x failed"
+[[ ! -e $folder ]] || fail "msiexec /x left $(ls "$folder")"
+[[ -z $(shortcut) ]] || fail "msiexec /x left the shortcut"
+[[ -z $(entries) ]] || fail "msiexec /x left the installed programs' entry"
+wine reg query 'HKLM\Software\idquery developers' >/dev/null 2>&1 &&
+  fail "msiexec /x left the key HKLM\\Software\\idquery developers"
+echo "MSI test passed"
