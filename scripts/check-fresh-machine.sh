@@ -117,12 +117,17 @@ mount_in_root() {
     fail "cannot mount $1 on $3 in the root here (mounting needs privileges this machine lacks)"
 }
 
-# in_root COMMAND: runs COMMAND in a login shell of root in the fresh root, with the environment a
-# new login has (plus DISPLAY when it is set here). No LANG, as in a container: what needs a
-# UTF-8 locale sets one itself.
+# in_root [NAME=VALUE]... COMMAND: runs COMMAND in a login shell of root in the fresh root, with
+# the environment a new login has (plus DISPLAY when it is set here, and the NAME=VALUE given).
+# No LANG, as in a container: what needs a UTF-8 locale sets one itself.
 in_root() {
+  local settings=()
+  while [[ $1 == *=* ]]; do
+    settings+=("$1")
+    shift
+  done
   env -i HOME=/root USER=root LOGNAME=root TERM=dumb ${DISPLAY:+DISPLAY=$DISPLAY} \
-    "$chroot" "$root" /bin/bash -lc "$1"
+    "${settings[@]}" "$chroot" "$root" /bin/bash -lc "$1"
 }
 
 echo "== fresh machine: commit $commit on Debian 12 from $mirror, in $root"
@@ -177,7 +182,9 @@ xvfb_pid=$!
 read -r display <"$display_pipe" || true
 [[ -n $display ]] || fail "Xvfb did not start"
 export DISPLAY=:$display
-in_root "cd ~/idquery && ${quick_start[0]}" &
+# The window in a desktop session's UTF-8 locale: its legacy title property (WM_NAME), by which
+# xdotool finds it, is written in the locale's encoding, Latin-1 mojibake under C.
+in_root LANG=C.UTF-8 "cd ~/idquery && ${quick_start[0]}" &
 run_pid=$!
 window=""
 deadline=$((SECONDS + window_timeout))
