@@ -7,6 +7,8 @@ set(CPACK_PACKAGE_NAME idquery)
 set(CPACK_PACKAGE_VENDOR "idquery developers")
 set(CPACK_PACKAGE_CONTACT "${IDQUERY_MAINTAINER}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY idquery)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/SourceDateEpoch.cmake)
+set(CPACK_IDQUERY_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 if(WIN32)
   # Only here: CPack would put a summary in front of every Debian package's own synopsis.
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Checks mainland-China resident identity numbers")

@@ -14,7 +14,7 @@ cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 # The Debian packages, checked as Debian checks its own; an error fails the run.
 (cd build && rm -f ./*.deb && cpack -G DEB >/dev/null && lintian --fail-on error ./*.deb &&
-  ../tests/packaging/synopses.sh ./*.deb)
+  ../tests/packaging/synopses.sh ./*.deb && ../tests/packaging/reproducible.sh .)
 
 scripts/test-windows.sh
 
