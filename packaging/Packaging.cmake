@@ -97,6 +97,10 @@ if(IDQUERY_BUILD_GUI)
   idquery_install_docs(gui idquery WITH_MAN_PAGE)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/idquery.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT gui)
+  # What software centres list of the window (AppStream), named by its component id.
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/idquery.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo RENAME org.example.idquery.metainfo.xml
+          COMPONENT gui)
   install(FILES ${PROJECT_SOURCE_DIR}/ui/icon/MAINICON.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps RENAME idquery.png
           COMPONENT gui)
@@ -119,7 +123,19 @@ foreach(page idquery-cli idquery)
     message(FATAL_ERROR "packaging/man/${page}.1 does not name version ${PROJECT_VERSION}")
   endif()
 endforeach()
+file(READ ${CMAKE_CURRENT_LIST_DIR}/idquery.metainfo.xml idquery_metainfo)
+if(NOT idquery_metainfo MATCHES "<release version=\"${PROJECT_VERSION}\"")
+  message(FATAL_ERROR "packaging/idquery.metainfo.xml has no release ${PROJECT_VERSION}")
+endif()
 if(IDQUERY_BUILD_TESTS)
+  find_program(IDQUERY_APPSTREAMCLI appstreamcli)
+  if(IDQUERY_APPSTREAMCLI)
+    add_test(NAME appstream_metainfo_valid
+             COMMAND ${IDQUERY_APPSTREAMCLI} validate --no-net --pedantic
+                     ${CMAKE_CURRENT_LIST_DIR}/idquery.metainfo.xml)
+  else()
+    idquery_test_left_out("appstreamcli is not installed: the AppStream check is left out")
+  endif()
   find_program(IDQUERY_MANDOC mandoc)
   if(IDQUERY_MANDOC)
     add_test(NAME man_pages_lint COMMAND ${IDQUERY_MANDOC} -T lint -W warning

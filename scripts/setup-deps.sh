@@ -17,6 +17,7 @@ packages=(
   dpkg-dev file         # cpack -G DEB with shlibdeps
   lintian               # checks the Debian packages
   mandoc                # checks the man pages
+  appstream             # checks the window's AppStream metainfo
   time                  # peak memory in the batch benchmark
   valgrind              # scripts/leakcheck.sh
   clang-format          # scripts/check-format.sh; Debian 12's version, so formatting is judged alike
