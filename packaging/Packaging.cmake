@@ -88,6 +88,8 @@ function(idquery_install_docs component package)
 endfunction()
 
 idquery_install_docs(cli idquery-cli WITH_MAN_PAGE)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/bash-completion/idquery-cli
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT cli)
 idquery_install_docs(lib libidquery1)
 idquery_install_docs(dev libidquery-dev)
 if(IDQUERY_BUILD_PYTHON)
@@ -135,6 +137,13 @@ if(IDQUERY_BUILD_TESTS)
                      ${CMAKE_CURRENT_LIST_DIR}/idquery.metainfo.xml)
   else()
     idquery_test_left_out("appstreamcli is not installed: the AppStream check is left out")
+  endif()
+  if(EXISTS /usr/share/bash-completion/bash_completion)
+    add_test(NAME bash_completion_matches_help
+             COMMAND ${IDQUERY_BASH} ${PROJECT_SOURCE_DIR}/tests/packaging/completion.sh
+                     $<TARGET_FILE:idquery-cli> ${CMAKE_CURRENT_LIST_DIR}/bash-completion/idquery-cli)
+  else()
+    idquery_test_left_out("bash-completion is not installed: the completion's check is left out")
   endif()
   find_program(IDQUERY_MANDOC mandoc)
   if(IDQUERY_MANDOC)

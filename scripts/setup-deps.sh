@@ -18,6 +18,7 @@ packages=(
   lintian               # checks the Debian packages
   mandoc                # checks the man pages
   appstream             # checks the window's AppStream metainfo
+  bash-completion       # checks idquery-cli's bash completion
   time                  # peak memory in the batch benchmark
   valgrind              # scripts/leakcheck.sh
   clang-format          # scripts/check-format.sh; Debian 12's version, so formatting is judged alike
