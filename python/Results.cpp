@@ -103,8 +103,11 @@ PyObject* Results::FieldObject(const Answers& answers, std::size_t i, PyObject* 
   const char* text = idquery_result_text(result, kLibraryField[field], &size);
   TextCache& cache = (answers.Kind(i) == NumberKind::kBytes ? bytes_ : texts_)[field];
   const std::string_view view(text, size);
-  // The input and the upgraded number are the caller's own digits: rarely twice the same.
-  return field == kInput || field == kUpgradedNumber ? cache.Fresh(view) : cache.Shared(view);
+  // The input and the upgraded number are the caller's own digits, rarely twice the same; birth
+  // dates are tens of thousands, and a look-up among them misses the processor's caches, which
+  // took longer than making the text anew.
+  const bool fresh = field == kInput || field == kUpgradedNumber || field == kBirthDate;
+  return fresh ? cache.Fresh(view) : cache.Shared(view);
 }
 
 PyObject* Results::Make(const Answers& answers, std::size_t i, PyObject* number) {

@@ -1,7 +1,7 @@
 #include "TextCache.h"
 
-#include <functional>
-#include <utility>
+#include <algorithm>
+#include <cstring>
 
 namespace idquery_python {
 
@@ -12,13 +12,32 @@ PyObject* TextCache::Fresh(std::string_view text) const {
                 : PyUnicode_DecodeUTF8(text.data(), size, "replace");
 }
 
+namespace {
+
+// A quick hash of a short text, eight bytes at a time.
+std::uint64_t HashOf(std::string_view text) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
+  std::uint64_t hash = text.size() * kMultiplier;
+  for (std::size_t at = 0; at < text.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, std::min<std::size_t>(8, text.size() - at));
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 29;
+  }
+  return hash;
+}
+
+}  // namespace
+
 PyObject* TextCache::Shared(std::string_view text) {
-  const std::size_t hash = std::hash<std::string_view>{}(text);
+  if (text.size() > kLongestShared) return Fresh(text);
+  const std::uint64_t hash = HashOf(text);
   std::size_t mask = entries_.size() - 1;
   std::size_t i = hash & mask;
   for (; entries_[i].object != nullptr; i = (i + 1) & mask) {
     const Entry& entry = entries_[i];
-    if (entry.hash == hash && entry.text == text) {
+    if (entry.hash == hash && entry.size == text.size() &&
+        std::memcmp(entry.text, text.data(), text.size()) == 0) {
       Py_INCREF(entry.object);
       return entry.object;
     }
@@ -32,7 +51,11 @@ PyObject* TextCache::Shared(std::string_view text) {
     }
   }
   Py_INCREF(object);
-  entries_[i] = {hash, object, std::string(text)};
+  Entry& entry = entries_[i];
+  entry.hash = hash;
+  entry.object = object;
+  entry.size = static_cast<std::uint32_t>(text.size());
+  std::memcpy(entry.text, text.data(), text.size());
   ++used_;
   return object;
 }
@@ -41,11 +64,11 @@ void TextCache::Grow() {
   std::vector<Entry> old(entries_.size() * 2);
   old.swap(entries_);
   const std::size_t mask = entries_.size() - 1;
-  for (Entry& entry : old) {
+  for (const Entry& entry : old) {
     if (entry.object == nullptr) continue;
     std::size_t i = entry.hash & mask;
     while (entries_[i].object != nullptr) i = (i + 1) & mask;
-    entries_[i] = std::move(entry);
+    entries_[i] = entry;
   }
 }
 

@@ -6,7 +6,7 @@
 #include <Python.h>
 
 #include <cstddef>
-#include <string>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -25,10 +25,14 @@ class TextCache {
 
  private:
   static constexpr std::size_t kLimit = 1 << 16;
-  struct Entry {
-    std::size_t hash = 0;
-    PyObject* object = nullptr;  // null: the entry is free
-    std::string text;
+  // An entry fills a cache line and holds its text, so a look-up reads one line; a longer text
+  // is not shared.
+  static constexpr std::size_t kLongestShared = 44;
+  struct alignas(64) Entry {
+    std::uint64_t hash;
+    PyObject* object;  // null: the entry is free
+    std::uint32_t size;
+    char text[kLongestShared];
   };
   // Open addressing with linear probing, at most half full, its size a power of two. The
   // objects live as long as the module: one reference each is held here.
