@@ -22,9 +22,13 @@ using idquery_python::Results;
 
 namespace {
 
-// Numbers are answered this many at a time: enough that the threads of a batch pay off, few
-// enough that the library's results of a chunk stay in the caches.
+// Numbers are answered a chunk at a time: on one thread a small one, whose results the library
+// leaves in the core's cache for them to be read (about a quarter quicker here than the large
+// chunk); on more, enough that every thread of a batch has its share.
+constexpr std::size_t kChunkOnOneThread = 1 << 10;
 constexpr std::size_t kChunk = 1 << 15;
+
+std::size_t ChunkFor(unsigned threads) { return threads == 1 ? kChunkOnOneThread : kChunk; }
 
 // The module's objects live as long as the process: Python does not unload an extension.
 Results* results = nullptr;
@@ -69,8 +73,9 @@ py::list QueryMany(py::handle numbers, std::optional<long> threads) {
   PyObject** objects = PySequence_Fast_ITEMS(items.ptr());
   py::list answered(count);
   Answers answers;
-  for (std::size_t begin = 0; begin < count; begin += kChunk) {
-    const std::size_t size = std::min(kChunk, count - begin);
+  const std::size_t chunk = ChunkFor(threadCount);
+  for (std::size_t begin = 0; begin < count; begin += chunk) {
+    const std::size_t size = std::min(chunk, count - begin);
     answers.Answer(objects + begin, size, threadCount, false, "query_many()", begin);
     for (std::size_t i = 0; i < size; ++i) {
       PyObject* result = results->Make(answers, i, objects[begin + i]);
@@ -110,8 +115,9 @@ py::tuple QueryColumns(const py::array& values, std::optional<long> threads) {
   std::optional<py::array_t<bool>> missing;
 
   Answers answers;
-  for (std::size_t begin = 0; begin < count; begin += kChunk) {
-    const std::size_t size = std::min(kChunk, count - begin);
+  const std::size_t chunk = ChunkFor(threadCount);
+  for (std::size_t begin = 0; begin < count; begin += chunk) {
+    const std::size_t size = std::min(chunk, count - begin);
     answers.Answer(objects + begin, size, threadCount, true, "query_frame()", begin);
     for (std::size_t i = 0; i < size; ++i) {
       const std::size_t row = begin + i;
