@@ -65,17 +65,20 @@ void Answers::Batch::Query(int encoding, unsigned threads) {
   if (status != IDQUERY_OK) throw std::runtime_error(idquery_status_text(status));
 }
 
-void Answers::Answer(PyObject* const* objects, std::size_t count, unsigned threads,
-                     bool allowMissing, const char* function, std::size_t firstIndex) {
+void Answers::Collect(PyObject* const* objects, std::size_t count, bool allowMissing,
+                      const char* function, std::size_t firstIndex) {
   slots_.clear();
+  held_.clear();
   replaced_.clear();
   for (Batch* batch : {&utf8_, &gbk_}) {
     batch->texts.clear();
     batch->sizes.clear();
   }
   slots_.reserve(count);
+  held_.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     PyObject* object = objects[i];
+    held_.push_back(py::reinterpret_borrow<py::object>(object));
     if (PyUnicode_Check(object)) {
       Py_ssize_t size = 0;
       const char* utf8 = PyUnicode_AsUTF8AndSize(object, &size);
@@ -101,7 +104,9 @@ void Answers::Answer(PyObject* const* objects, std::size_t count, unsigned threa
                            " is " + Py_TYPE(object)->tp_name + ", not str or bytes");
     }
   }
-  py::gil_scoped_release unlocked;
+}
+
+void Answers::Query(unsigned threads) {
   if (!utf8_.texts.empty()) utf8_.Query(IDQUERY_UTF8, threads);
   if (!gbk_.texts.empty()) gbk_.Query(IDQUERY_GBK, threads);
 }

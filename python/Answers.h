@@ -5,6 +5,7 @@
 
 #include <Python.h>
 #include <idquery/idquery.h>
+#include <pybind11/pybind11.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -21,12 +22,15 @@ class Answers {
  public:
   Answers();
 
-  // Answers objects[0, count), which the caller keeps alive while it reads the results, on
-  // `threads` threads (0: one per core). None is a missing value when `allowMissing`; any other
-  // object but str and bytes raises TypeError, naming `function`, the item's place (counted from
-  // `firstIndex`) and its type.
-  void Answer(PyObject* const* objects, std::size_t count, unsigned threads, bool allowMissing,
-              const char* function, std::size_t firstIndex);
+  // Reads the texts of objects[0, count), holding a reference to each until the next Collect, so
+  // that no other thread can free a text while it is queried; needs the GIL. None is a missing
+  // value when `allowMissing`; any other object but str and bytes raises TypeError, naming
+  // `function`, the item's place (counted from `firstIndex`) and its type.
+  void Collect(PyObject* const* objects, std::size_t count, bool allowMissing, const char* function,
+               std::size_t firstIndex);
+  // Answers the numbers collected, on `threads` threads (0: one per core). Touches no Python
+  // object, so it runs without the GIL; throws std::bad_alloc when memory ran out.
+  void Query(unsigned threads);
 
   NumberKind Kind(std::size_t i) const { return slots_[i].kind; }
   // The result of number i, or null for a missing value.
@@ -54,6 +58,7 @@ class Answers {
   };
 
   std::vector<Slot> slots_;
+  std::vector<pybind11::object> held_;
   Batch utf8_;
   Batch gbk_;
   // UTF-8 of str numbers with lone surrogates, each replaced by U+FFFD.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Answers.h"
+#include "Chunks.h"
 #include "Results.h"
 
 namespace py = pybind11;
@@ -21,14 +22,6 @@ using idquery_python::NumberKind;
 using idquery_python::Results;
 
 namespace {
-
-// Numbers are answered a chunk at a time: on one thread a small one, whose results the library
-// leaves in the core's cache for them to be read (about a quarter quicker here than the large
-// chunk); on more, enough that every thread of a batch has its share.
-constexpr std::size_t kChunkOnOneThread = 1 << 10;
-constexpr std::size_t kChunk = 1 << 15;
-
-std::size_t ChunkFor(unsigned threads) { return threads == 1 ? kChunkOnOneThread : kChunk; }
 
 // The module's objects live as long as the process: Python does not unload an extension.
 Results* results = nullptr;
@@ -51,7 +44,8 @@ py::object Query(py::handle number) {
                          Py_TYPE(object)->tp_name);
   }
   Answers answers;
-  answers.Answer(&object, 1, 1, false, "query()", 0);
+  answers.Collect(&object, 1, false, "query()", 0);
+  answers.Query(1);  // one number: quicker than releasing the GIL
   return Own(results->Make(answers, 0, object));
 }
 
@@ -62,27 +56,30 @@ py::object Items(py::handle numbers, const char* function) {
     throw py::type_error(std::string(function) + " takes an iterable of numbers, not one " +
                          Py_TYPE(numbers.ptr())->tp_name + "; query() takes one");
   }
-  const std::string message = std::string(function) + " takes an iterable of str or bytes";
-  return Own(PySequence_Fast(numbers.ptr(), message.c_str()));
+  // A tuple of its own: a list could change while the GIL is released.
+  if (PyTuple_CheckExact(numbers.ptr())) return py::reinterpret_borrow<py::object>(numbers);
+  if (!PySequence_Check(numbers.ptr()) && Py_TYPE(numbers.ptr())->tp_iter == nullptr) {
+    throw py::type_error(std::string(function) + " takes an iterable of str or bytes, not " +
+                         Py_TYPE(numbers.ptr())->tp_name);
+  }
+  return Own(PySequence_Tuple(numbers.ptr()));
 }
 
 py::list QueryMany(py::handle numbers, std::optional<long> threads) {
   const unsigned threadCount = ThreadCount(threads);
   const py::object items = Items(numbers, "query_many()");
-  const auto count = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(items.ptr()));
-  PyObject** objects = PySequence_Fast_ITEMS(items.ptr());
+  const auto count = static_cast<std::size_t>(PyTuple_GET_SIZE(items.ptr()));
+  PyObject* const* objects = reinterpret_cast<PyTupleObject*>(items.ptr())->ob_item;
   py::list answered(count);
-  Answers answers;
-  const std::size_t chunk = ChunkFor(threadCount);
-  for (std::size_t begin = 0; begin < count; begin += chunk) {
-    const std::size_t size = std::min(chunk, count - begin);
-    answers.Answer(objects + begin, size, threadCount, false, "query_many()", begin);
-    for (std::size_t i = 0; i < size; ++i) {
-      PyObject* result = results->Make(answers, i, objects[begin + i]);
-      if (result == nullptr) throw py::error_already_set();
-      PyList_SET_ITEM(answered.ptr(), static_cast<Py_ssize_t>(begin + i), result);
-    }
-  }
+  idquery_python::AnswerInChunks(
+      objects, count, threadCount, false, "query_many()",
+      [&](const Answers& answers, std::size_t begin, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+          PyObject* result = results->Make(answers, i, objects[begin + i]);
+          if (result == nullptr) throw py::error_already_set();
+          PyList_SET_ITEM(answered.ptr(), static_cast<Py_ssize_t>(begin + i), result);
+        }
+      });
   return answered;
 }
 
@@ -114,31 +111,29 @@ py::tuple QueryColumns(const py::array& values, std::optional<long> threads) {
   }
   std::optional<py::array_t<bool>> missing;
 
-  Answers answers;
-  const std::size_t chunk = ChunkFor(threadCount);
-  for (std::size_t begin = 0; begin < count; begin += chunk) {
-    const std::size_t size = std::min(chunk, count - begin);
-    answers.Answer(objects + begin, size, threadCount, true, "query_frame()", begin);
-    for (std::size_t i = 0; i < size; ++i) {
-      const std::size_t row = begin + i;
-      const bool isMissing = answers.Kind(i) == NumberKind::kMissing;
-      if (isMissing && !missing) {
-        missing.emplace(static_cast<py::ssize_t>(count));
-        std::fill_n(missing->mutable_data(), count, false);
-      }
-      if (missing) missing->mutable_data()[row] = isMissing;
-      passedCells[row] = !isMissing && idquery_result_check_passed(answers.Result(i)) != 0;
-      for (int field = 0; field < idquery_python::kFieldCount; ++field) {
-        if (field == idquery_python::kCheckPassed) continue;
-        PyObject* value =
-            isMissing ? (Py_INCREF(Py_None), Py_None)
-                      : results->FieldObject(answers, i, objects[row], static_cast<Field>(field));
-        if (value == nullptr) throw py::error_already_set();
-        // A new object array may hold None or null in each cell.
-        Py_XSETREF(cells[field][row], value);
-      }
-    }
-  }
+  idquery_python::AnswerInChunks(
+      objects, count, threadCount, true, "query_frame()",
+      [&](const Answers& answers, std::size_t begin, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+          const std::size_t row = begin + i;
+          const bool isMissing = answers.Kind(i) == NumberKind::kMissing;
+          if (isMissing && !missing) {
+            missing.emplace(static_cast<py::ssize_t>(count));
+            std::fill_n(missing->mutable_data(), count, false);
+          }
+          if (missing) missing->mutable_data()[row] = isMissing;
+          passedCells[row] = !isMissing && idquery_result_check_passed(answers.Result(i)) != 0;
+          for (int field = 0; field < idquery_python::kFieldCount; ++field) {
+            if (field == idquery_python::kCheckPassed) continue;
+            PyObject* value = isMissing ? (Py_INCREF(Py_None), Py_None)
+                                        : results->FieldObject(answers, i, objects[row],
+                                                               static_cast<Field>(field));
+            if (value == nullptr) throw py::error_already_set();
+            // A new object array may hold None or null in each cell.
+            Py_XSETREF(cells[field][row], value);
+          }
+        }
+      });
   return py::make_tuple(py::tuple(columns), missing ? py::object(*missing) : py::none());
 }
 

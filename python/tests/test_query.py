@@ -104,6 +104,9 @@ def test_threads_give_the_same_answers():
     assert idquery.query_many(numbers) == one
     with pytest.raises(ValueError):
         idquery.query_many(numbers, threads=0)
+    # A bad item in a later chunk, while the chunk before it is being answered.
+    with pytest.raises(TypeError, match="item 70000 is int"):
+        idquery.query_many(numbers[:70000] + [5], threads=4)
 
 
 def test_python_threads_may_query_at_once():
