@@ -121,6 +121,7 @@ void FeedInput(TByteSource& source, std::string_view name, const TSettings& sett
       chunk->input.resize(recordEnd);
       carryScanned = carry.size();
     }
+    if (first) RefuseUtf16(chunk->input);
     // A byte order mark that opens a UTF-8 input (as some editors write) is no part of its
     // first record.
     if (first && settings.encoding == TEncoding::Utf8 &&
@@ -128,10 +129,7 @@ void FeedInput(TByteSource& source, std::string_view name, const TSettings& sett
       chunk->input.erase(0, kUtf8ByteOrderMark.size());
     }
     if (chunk->input.empty()) break;
-    if (first) {
-      RefuseUtf16(chunk->input);
-      layout = LayoutOf(chunk->input, settings);
-    }
+    if (first) layout = LayoutOf(chunk->input, settings);
     if (tooLong) chunk->input.clear();
     chunk->tooLong = tooLong;
     chunk->startsInput = first;

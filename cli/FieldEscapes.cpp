@@ -72,8 +72,8 @@ char* WriteInQuotes(char* at, std::string_view prefix, std::string_view text) {
 }
 
 // RFC 4180; the bytes it looks at are all below 0x40, so no GBK character holds them.
-char* WriteCsvQuoted(char* at, std::string_view text, const TByteSet& quoted) {
-  if (!HoldsAny(text, quoted)) return Write(at, text);
+char* WriteCsvQuoted(char* at, std::string_view text, const TByteSet& quoted, bool mustQuote) {
+  if (!mustQuote && !HoldsAny(text, quoted)) return Write(at, text);
   return WriteInQuotes(at, {}, text);
 }
 
@@ -104,7 +104,7 @@ std::size_t SpreadsheetRoom(std::string_view text) { return QuotedRoom(text, 7);
 // spreadsheet would take for a formula gets a leading apostrophe and quotes, as OWASP's advice
 // on CSV injection says.
 char* WriteSpreadsheetCell(char* at, std::string_view text, bool numberColumn,
-                           const TByteSet& quoted) {
+                           const TByteSet& quoted, bool mustQuote) {
   const std::size_t digits = NumberDigits(text);
   if (digits >= kLongNumberDigits || (numberColumn && digits > 0)) {
     at = Write(at, "\"=\"\"");
@@ -114,7 +114,7 @@ char* WriteSpreadsheetCell(char* at, std::string_view text, bool numberColumn,
   if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
     return WriteInQuotes(at, "'", text);
   }
-  return WriteCsvQuoted(at, text, quoted);
+  return WriteCsvQuoted(at, text, quoted, mustQuote);
 }
 
 }  // namespace
@@ -127,13 +127,25 @@ void AppendTsvField(TLineOutput& line, std::string_view text, TEncoding encoding
   }
 }
 
-void AppendCsvField(TLineOutput& line, std::string_view text, const TByteSet& quoted) {
-  line.Wrote(WriteCsvQuoted(line.Room(CsvRoom(text)), text, quoted));
+bool EndsInLoneLeadByte(std::string_view gbk) {
+  std::size_t at = 0;
+  std::size_t last = 0;
+  while (at < gbk.size()) {
+    last = GbkCharacterLength(gbk, at);
+    at += last;
+  }
+  return last == 1 && IsGbkLeadByte(static_cast<unsigned char>(gbk.back()));
+}
+
+void AppendCsvField(TLineOutput& line, std::string_view text, const TByteSet& quoted,
+                    bool mustQuote) {
+  line.Wrote(WriteCsvQuoted(line.Room(CsvRoom(text)), text, quoted, mustQuote));
 }
 
 void AppendSpreadsheetField(TLineOutput& line, std::string_view text, bool numberColumn,
-                            const TByteSet& quoted) {
-  line.Wrote(WriteSpreadsheetCell(line.Room(SpreadsheetRoom(text)), text, numberColumn, quoted));
+                            const TByteSet& quoted, bool mustQuote) {
+  line.Wrote(WriteSpreadsheetCell(line.Room(SpreadsheetRoom(text)), text, numberColumn, quoted,
+                                  mustQuote));
 }
 
 void AppendJsonString(TLineOutput& line, std::string_view utf8, bool knownValidUtf8) {

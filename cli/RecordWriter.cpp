@@ -87,13 +87,17 @@ class TRecordLine {
       case TOutputFormat::Tsv:
         AppendTsvField(line_, text, encoding_);
         break;
-      case TOutputFormat::Csv:
+      case TOutputFormat::Csv: {
+        const bool mustQuote = encoding_ == TEncoding::Gbk &&
+                               static_cast<unsigned char>(separator_) >= 0x40 &&
+                               EndsInLoneLeadByte(text);
         if (forSpreadsheet_) {
-          AppendSpreadsheetField(line_, text, numberColumn, csvQuoted_);
+          AppendSpreadsheetField(line_, text, numberColumn, csvQuoted_, mustQuote);
         } else {
-          AppendCsvField(line_, text, csvQuoted_);
+          AppendCsvField(line_, text, csvQuoted_, mustQuote);
         }
         break;
+      }
       case TOutputFormat::Json:
         AppendJsonString(line_, text, knownValidUtf8);
         break;

@@ -2,13 +2,16 @@
 // encoding, the format, --header, --jobs and whether the input is read as records of TSV or
 // CSV; the rest is the input. Every line read must be answered once, in order, with the record
 // the query gives for it; a TSV record is a line, answered as that line when it holds no tab or
-// escape.
+// escape. With its top bit set, the input is a table instead, whose second byte chooses the
+// column, by number or by name, --input-header, --spreadsheet, the delimiter and the spelling of
+// the options (CliTableProperties.h).
 
 #include <cli/RunCli.h>
 #include <core/Query.h>
 #include <data/BuiltInTable.h>
 #include <platform/CodePage.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -18,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CliTableProperties.h"
 #include "FuzzCheck.h"
 #include "TextSource.h"
 #include "TsvReader.h"
@@ -61,62 +65,8 @@ std::vector<std::string> Split(const std::string& line, char separator) {
   return fields;
 }
 
-// One CSV record as RFC 4180 writes it; none when the quoting is broken.
-std::optional<std::vector<std::string>> ParseCsvRecord(std::string_view record) {
-  std::vector<std::string> fields(1);
-  std::size_t i = 0;
-  while (i <= record.size()) {
-    if (i < record.size() && record[i] == '"') {
-      for (++i;; ++i) {
-        if (i >= record.size()) return std::nullopt;
-        if (record[i] == '"') {
-          if (i + 1 < record.size() && record[i + 1] == '"') {
-            fields.back() += '"';
-            ++i;
-          } else {
-            ++i;
-            break;
-          }
-        } else {
-          fields.back() += record[i];
-        }
-      }
-    } else {
-      std::size_t end = record.find(',', i);
-      if (end == std::string_view::npos) end = record.size();
-      std::string_view plain = record.substr(i, end - i);
-      if (plain.find('"') != std::string_view::npos) return std::nullopt;
-      fields.back() += plain;
-      i = end;
-    }
-    if (i == record.size()) break;
-    if (record[i] != ',') return std::nullopt;
-    fields.emplace_back();
-    ++i;
-  }
-  return fields;
-}
-
-struct TExpected {
-  std::string input;  // in the output encoding
-  bool inputValid;
-  std::vector<std::string> fields;  // the eight result fields, in the output encoding
-  bool checkPassed;
-};
-
-// What idquery-cli must write for one input line; JSON is UTF-8 whatever the encoding.
-TExpected Expect(const std::string& line, bool gbkInput, bool gbkOutput) {
-  bool invalidUtf8 = false;
-  const std::string gbkLine = gbkInput ? line : Utf8ToGbk(line, &invalidUtf8);
-  const TQueryResult result = QueryIdNumber(gbkLine, BuiltInDivisionTable());
-  auto out = [gbkOutput](const std::string& text) { return gbkOutput ? text : GbkToUtf8(text); };
-  return {gbkInput == gbkOutput ? line : GbkToUtf8(line),
-          !invalidUtf8,
-          {out(result.UpgradeNotice), out(result.UpgradedNumber), out(result.CheckText),
-           result.CheckPassed ? "green" : "red", out(result.BirthDateText), out(result.SexText),
-           out(result.ProvinceText), out(result.LocalityText)},
-          result.CheckPassed};
-}
+using fuzz::Expect;
+using fuzz::TExpected;
 
 void CheckTsvLine(const std::string& line, const std::string& inputLine, const TExpected& expected,
                   bool gbk) {
@@ -128,14 +78,14 @@ void CheckTsvLine(const std::string& line, const std::string& inputLine, const T
   }
 }
 
-void CheckCsvLine(std::string line, const std::string& inputLine, const TExpected& expected) {
-  FUZZ_CHECK(!line.empty() && line.back() == '\r');
-  line.pop_back();
-  const std::optional<std::vector<std::string>> fields = ParseCsvRecord(line);
-  FUZZ_CHECK(fields.has_value());
-  FUZZ_CHECK(fields->size() == 9);
-  if (expected.inputValid) FUZZ_CHECK((*fields)[0] == inputLine);
-  for (std::size_t k = 0; k < 8; ++k) FUZZ_CHECK((*fields)[k + 1] == expected.fields[k]);
+void CheckCsvLine(const std::string& line, const std::string& inputLine,
+                  const TExpected& expected) {
+  const auto records = fuzz::ParseCsv(line + "\n", ',');
+  FUZZ_CHECK(records.has_value() && records->size() == 1);
+  const fuzz::TRecord& fields = records->front();
+  FUZZ_CHECK(fields.size() == 9);
+  if (expected.inputValid) FUZZ_CHECK(fields[0] == inputLine);
+  for (std::size_t k = 0; k < 8; ++k) FUZZ_CHECK(fields[k + 1] == expected.fields[k]);
 }
 
 void CheckJsonLine(const std::string& line, const TExpected& expected) {
@@ -162,6 +112,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool gbk = (choice & 1) != 0;
   const int format = (choice >> 1) % 3;
   const bool threads = (choice & 16) != 0;
+  if ((choice & 128) != 0) {
+    if (size < 2) return 0;
+    const std::uint8_t table = data[1];
+    constexpr char kDelimiters[] = {',', ';', '|', '\t'};
+    fuzz::CheckTable(
+        {gbk, format, threads, static_cast<std::size_t>(table & 3), (table & 4) != 0,
+         (table & 8) != 0, (table & 16) != 0, kDelimiters[(table >> 5) & 3], (table & 128) != 0},
+        std::string_view(reinterpret_cast<const char*>(data) + 2, size - 2));
+    return 0;
+  }
   const bool csvRecords = (choice & 64) != 0;
   const bool tsvRecords = !csvRecords && (choice & 32) != 0;
   const bool header = format != 2 && !csvRecords && !tsvRecords && (choice & 8) != 0;
@@ -178,6 +138,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   std::ostringstream out;
   std::ostringstream err;
+  // An input that opens with a UTF-16 byte order mark is refused, whatever else is asked.
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+    FUZZ_CHECK(run(args, out, err) == kExitFailure && out.str().empty());
+    return 0;
+  }
   if (csvRecords || tsvRecords) {
     std::vector<std::string> recordArgs = args;
     recordArgs.insert(recordArgs.end(), {"--input-format", csvRecords ? "csv" : "tsv"});
@@ -218,8 +183,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (format == 2) CheckJsonLine(outputLines[i], expected);
   }
 
-  // Each invalid UTF-8 line is reported once, and only it sets status 1.
+  // Each invalid UTF-8 line is reported once, and only it sets status 1; past the first 100, one
+  // line counts the rest.
   FUZZ_CHECK(status == (invalidLines > 0 ? kExitInputProblem : kExitClean));
-  FUZZ_CHECK(OutputLines(err.str()).size() == invalidLines);
+  constexpr std::size_t kShown = 100;
+  FUZZ_CHECK(OutputLines(err.str()).size() ==
+             std::min(invalidLines, kShown) + (invalidLines > kShown ? 1 : 0));
   return 0;
 }

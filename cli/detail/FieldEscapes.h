@@ -43,13 +43,18 @@ inline bool HoldsAny(std::string_view text, const TByteSet& bytes) {
 // backslash of a following escape as its second byte.
 void AppendTsvField(TLineOutput& line, std::string_view text, TEncoding encoding);
 
-// A CSV field, quoted when it holds a byte of `quoted`.
-void AppendCsvField(TLineOutput& line, std::string_view text, const TByteSet& quoted);
+// True when the last byte of a GBK text is a lead byte of its own, which a reader would pair
+// with a delimiter from 0x40 on (|) after it.
+bool EndsInLoneLeadByte(std::string_view gbk);
+
+// A CSV field, quoted when it holds a byte of `quoted`, or when `mustQuote`.
+void AppendCsvField(TLineOutput& line, std::string_view text, const TByteSet& quoted,
+                    bool mustQuote);
 
 // A CSV field for a spreadsheet: a number kept as text, a field that looks like a formula
 // defused; `numberColumn` marks a column of numbers, where a short number is kept as text too.
 void AppendSpreadsheetField(TLineOutput& line, std::string_view text, bool numberColumn,
-                            const TByteSet& quoted);
+                            const TByteSet& quoted, bool mustQuote);
 
 // A JSON string. A valid UTF-8 text that holds nothing to escape is written as it stands, which
 // is what the library writes for it; every other text goes through the library, where invalid

@@ -210,6 +210,12 @@ TEST(TableInput, ReadsAndWritesCsvWithTheDelimiterAsked) {
        {"--delimiter=\\t", "--format", "csv"},
        "a,b\t110101209901010017\n",
        "a,b\t110101209901010017\t\t\t成功\tgreen\t2099年01月01日\t男\t北京市\t(市辖区)东城区\r\n"},
+      // A lead byte of its own at the end of a field is quoted, or it would take the | after it.
+      {"pipe in GBK, out as CSV",
+       {"-d", "|", "--encoding", "gbk", "--format", "csv"},
+       "\"\x81\"|110101209901010017\n",
+       "\"\x81\"|110101209901010017|||" +
+           Gbk("成功|green|2099年01月01日|男|北京市|(市辖区)东城区\r\n")},
       // In GBK 亅 is 81 7C: its second byte is no delimiter.
       {"pipe in GBK",
        {"-d", "|", "--encoding", "gbk"},
