@@ -138,9 +138,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   std::ostringstream out;
   std::ostringstream err;
-  // An input that opens with a UTF-16 byte order mark is refused, whatever else is asked.
+  // An input that opens with a UTF-16 byte order mark is refused, whatever else is asked: no
+  // line is answered, and only the header line asked for is written.
   if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
-    FUZZ_CHECK(run(args, out, err) == kExitFailure && out.str().empty());
+    FUZZ_CHECK(run(args, out, err) == kExitFailure);
+    FUZZ_CHECK(OutputLines(out.str()).size() == (header ? 1u : 0u));
     return 0;
   }
   if (csvRecords || tsvRecords) {
