@@ -9,14 +9,20 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -32,6 +38,10 @@ namespace {
 using idq::TForm1;
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString FirstLineOf(const QString& text) {
+  return text.left(text.indexOf(QRegularExpression("[\r\n]")));
+}
 
 const QColor kBlue(0, 0, 255);
 
@@ -321,6 +331,79 @@ class FormTest : public QObject {
     QCOMPARE(Edit1()->selectedText(), U("输入身份证号码"));
     QTest::keyClicks(Edit1(), "1");
     QCOMPARE(Edit1()->text(), U("1"));
+  }
+
+  // A spreadsheet's cell comes with a line break: every way of pasting keeps what comes before
+  // the first CR or LF, and the rest of the box stays.
+  void pasteKeepsTheTextUpToTheFirstLineBreak_data() {
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("queried");
+    const QString cell = U("110101991301001\r\n");
+    const QString upgraded = U("110101199913010018");
+    for (const char* route : {"ctrl+V", "shift+Insert", "menu", "drop"}) {
+      QTest::newRow(route) << U(route) << cell << upgraded;
+    }
+    QTest::newRow("LF alone") << U("ctrl+V") << U("110101991301001\nsecond row") << upgraded;
+    QTest::newRow("CR alone") << U("menu") << U("110101991301001\rsecond row") << upgraded;
+    QTest::newRow("break first") << U("ctrl+V") << U("\r\n110101991301001") << QString();
+  }
+  void pasteKeepsTheTextUpToTheFirstLineBreak() {
+    QFETCH(QString, route);
+    QFETCH(QString, pasted);
+    QFETCH(QString, queried);
+    QApplication::clipboard()->setText(pasted);
+    Edit1()->setFocus(Qt::OtherFocusReason);
+    Edit1()->selectAll();
+    if (route == "ctrl+V") {
+      QTest::keyClick(Edit1(), Qt::Key_V, Qt::ControlModifier);
+    } else if (route == "shift+Insert") {
+      QTest::keyClick(Edit1(), Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (route == "menu") {
+      QTimer::singleShot(0, this, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions()) {
+          if (action->text().startsWith(QLineEdit::tr("&Paste"))) paste = action;
+        }
+        QVERIFY(paste != nullptr);
+        menu->close();
+        paste->trigger();
+      });
+      QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                Edit1()->mapToGlobal(QPoint(5, 5)));
+      QApplication::sendEvent(Edit1(), &request);
+      QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+      QTRY_COMPARE(Edit1()->text(), FirstLineOf(pasted));
+    } else {
+      // Dropped into an empty box, as a text dragged from another program arrives.
+      Edit1()->clear();
+      QMimeData dragged;
+      dragged.setText(pasted);
+      QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+      QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(Edit1(), &enter);
+      QDragMoveEvent move(QPoint(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(Edit1(), &move);
+      QApplication::sendEvent(Edit1(), &drop);
+      QVERIFY(drop.isAccepted());
+    }
+    QCOMPARE(Edit1()->text(), FirstLineOf(pasted));
+    QTest::mouseClick(Button1(), Qt::LeftButton);
+    QCOMPARE(Edit1()->text(), queried);
+    if (!queried.isEmpty()) QCOMPARE(Label("Label4")->text(), U("成功"));
+  }
+  // Text after the cursor stays: the paste is inserted, not put in the box's place.
+  void pasteInsertsItsFirstLineAtTheCursor() {
+    QApplication::clipboard()->setText(U("34\r\n56"));
+    Edit1()->setText(U("1278"));
+    Edit1()->setFocus(Qt::OtherFocusReason);
+    Edit1()->setCursorPosition(2);
+    QTest::keyClick(Edit1(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Edit1()->text(), U("123478"));
+    QTest::keyClick(Edit1(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Edit1()->text(), U("1278"));
   }
 
   void editBoxHasNoLengthLimit() {

@@ -131,6 +131,21 @@ class Win32FormTest : public testing::Test {
 
   std::wstring Text(const char* control) { return TextOf(Find(control)); }
 
+  // Puts the text on the clipboard and pastes it over Edit1's whole text.
+  void PasteOverEdit1(const std::wstring& text) {
+    ASSERT_TRUE(OpenClipboard(Window()));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+    HWND edit = Find("Edit1");
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, WM_PASTE, 0, 0);
+    Pump();
+  }
+
   // The colours the form gives a label to paint with: text first, then background.
   std::pair<COLORREF, COLORREF> Colors(const char* label) {
     HWND control = Find(label);
@@ -442,6 +457,18 @@ TEST_F(Win32FormTest, ExceptionInAClickIsShownAndTheWindowStaysOpen) {
   }
 }
 
+// A spreadsheet's cell comes with a line break: the box keeps what comes before it.
+TEST_F(Win32FormTest, PasteKeepsTheTextUpToTheLineBreak) {
+  for (const wchar_t* cell : {L"110101991301001\r\n", L"110101991301001\nsecond row"}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(cell)));
+    PasteOverEdit1(cell);
+    EXPECT_EQ(Text("Edit1"), L"110101991301001");
+    Click("Button1");
+    EXPECT_EQ(Text("Edit1"), L"110101199913010018");
+    EXPECT_EQ(Text("Label4"), W("成功"));
+  }
+}
+
 // Edit1 has no length limit: a paste longer than the system's default limit of 32,767
 // characters is kept whole, and a click answers with the results of the query of that text.
 // (The Qt window's tests paste a megabyte; wine's edit box takes minutes over that.)
@@ -451,16 +478,7 @@ TEST_F(Win32FormTest, KeepsAndQueriesAPasteBeyondTheDefaultLimit) {
     std::wstring text;
     while (text.size() < 40'000) text += W(piece);
     const std::string utf8 = idq::Utf16ToUtf8(std::u16string(text.begin(), text.end()));
-    ASSERT_TRUE(OpenClipboard(Window()));
-    EmptyClipboard();
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
-    GlobalUnlock(memory);
-    SetClipboardData(CF_UNICODETEXT, memory);
-    CloseClipboard();
-    HWND edit = Find("Edit1");
-    SendMessageW(edit, EM_SETSEL, 0, -1);
-    SendMessageW(edit, WM_PASTE, 0, 0);
+    PasteOverEdit1(text);
     ASSERT_EQ(Text("Edit1").size(), text.size());
 
     Click("Button1");

@@ -3,8 +3,15 @@
 #include <platform/widgets/detail/Dispatch.h>
 #include <platform/widgets/detail/MemoView.h>
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QTextDocument>
@@ -54,6 +61,70 @@ void EditFace::focusInEvent(QFocusEvent* event) {
   const bool reactivated = reason == Qt::ActiveWindowFocusReason && hadFocus_;
   if (!byMouse && !reactivated) selectAll();
   hadFocus_ = true;
+}
+
+namespace {
+
+QString FirstLine(const QString& text) {
+  const auto lineBreak =
+      std::find_if(text.begin(), text.end(), [](QChar c) { return c == u'\r' || c == u'\n'; });
+  return text.left(lineBreak - text.begin());
+}
+
+}  // namespace
+
+void EditFace::PasteFirstLine(QClipboard::Mode mode) {
+  if (isReadOnly()) return;
+  const QString pasted = QGuiApplication::clipboard()->text(mode);
+  // As QLineEdit's own paste: an empty clipboard still deletes the selection.
+  if (!pasted.isEmpty() || hasSelectedText()) insert(FirstLine(pasted));
+}
+
+void EditFace::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Paste)) {
+    PasteFirstLine(QClipboard::Clipboard);
+    event->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void EditFace::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+    deselect();
+    PasteFirstLine(QClipboard::Selection);
+    event->accept();
+    return;
+  }
+  QLineEdit::mouseReleaseEvent(event);
+}
+
+void EditFace::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  // The menu's paste item is the one that calls QLineEdit's own paste.
+  for (QAction* action : menu->actions()) {
+    if (QObject::disconnect(action, SIGNAL(triggered(bool)), this, SLOT(paste()))) {
+      QObject::connect(action, &QAction::triggered, this,
+                       [this] { PasteFirstLine(QClipboard::Clipboard); });
+    }
+  }
+  menu->popup(event->globalPos());
+}
+
+void EditFace::dropEvent(QDropEvent* event) {
+  if (!event->mimeData()->hasText()) {
+    QLineEdit::dropEvent(event);
+    return;
+  }
+  QMimeData firstLine;
+  firstLine.setText(FirstLine(event->mimeData()->text()));
+  QDropEvent cut(event->position(), event->possibleActions(), &firstLine, event->buttons(),
+                 event->modifiers(), event->type());
+  cut.setDropAction(event->proposedAction());
+  QLineEdit::dropEvent(&cut);
+  event->setDropAction(cut.dropAction());
+  event->setAccepted(cut.isAccepted());
 }
 
 MemoFace::MemoFace(QWidget* parent) : QPlainTextEdit(parent) {

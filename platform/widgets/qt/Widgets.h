@@ -6,6 +6,7 @@
 #include <platform/widgets/Controls.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -37,15 +38,23 @@ class GroupBoxFace : public QGroupBox {
 };
 
 // Selects the whole text on a focus that did not come from the mouse; the window's first
-// activation counts, later re-activations leave the selection alone.
+// activation counts, later re-activations leave the selection alone. Like the system's
+// single-line edit box on Windows, it takes a pasted or dropped text up to its first line break:
+// a spreadsheet's cell comes with one.
 class EditFace : public QLineEdit {
  public:
   explicit EditFace(QWidget* parent);
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
+  void PasteFirstLine(QClipboard::Mode mode);
+
   bool hadFocus_ = false;
 };
 
