@@ -49,7 +49,7 @@ py::object Query(py::handle number) {
   return Own(results->Make(answers, 0, object));
 }
 
-// The items of an iterable as a list or tuple, refusing a str or bytes itself (which would be
+// The items of an iterable as a tuple, refusing a str or bytes itself (which would be
 // answered character by character).
 py::object Items(py::handle numbers, const char* function) {
   if (PyUnicode_Check(numbers.ptr()) || PyBytes_Check(numbers.ptr())) {

@@ -44,6 +44,8 @@ def query_frame(series, threads=None):
 
     if not isinstance(series, pd.Series):
         raise TypeError(f"query_frame() takes a pandas Series, not {type(series).__name__}")
+    # An array of its own (to_numpy copies to put None in), which no other thread can change while
+    # the numbers are answered without the GIL.
     values = np.ascontiguousarray(series.to_numpy(dtype=object, na_value=None))
     columns, missing = _query_columns(values, threads)
     columns = list(columns)
