@@ -20,6 +20,9 @@ std::string Gbk(std::string_view utf8) { return Utf8ToGbk(utf8); }
 TFont FontA() { return {Gbk("宋体"), -13, false, clWindowText}; }
 TFont FontB(bool bold) { return {Gbk("宋体"), -16, bold, clWindowText}; }
 
+// What the number box holds, as the copied results and a screen reader name it.
+constexpr std::string_view kNumberLabel = "身份证号码";
+
 }  // namespace
 
 // The window's design, control by control in the order the form creates them.
@@ -119,6 +122,10 @@ TForm1::TForm1() {
   Memo1->SetScrollBars(false);
   Memo1->SetTabOrder(3);
   Memo1->Lines().SetText(BuiltInDivisionTable().Text());
+
+  TMenuItem* copyResults = PopupMenu().Add(Gbk("复制结果"));
+  copyResults->CtrlKey = 'C';
+  copyResults->OnClick = {this, &TForm1::CopyResultsClick};
 }
 
 void TForm1::Button1Click(TObject* /*Sender*/) {
@@ -138,6 +145,20 @@ void TForm1::Button1Click(TObject* /*Sender*/) {
   Label2->SetFontColor(result.ProvinceColor);
   Label11->SetCaption(result.LocalityText);
   Label11->SetFontColor(result.LocalityColor);
+}
+
+void TForm1::CopyResultsClick(TObject* /*Sender*/) {
+  // The captions end in a colon already.
+  const std::string lines[] = {
+      Gbk(kNumberLabel) + ": " + Edit1->Text(),
+      Label7->Caption() + ' ' + Label4->Caption(),
+      Label8->Caption() + ' ' + Label10->Caption(),
+      Label6->Caption() + ' ' + Label9->Caption(),
+      Label5->Caption() + ' ' + Label2->Caption() + Label11->Caption(),
+  };
+  std::string text;
+  for (const std::string& line : lines) text += line + '\n';
+  Clipboard()->SetAsText(text);
 }
 
 }  // namespace idq

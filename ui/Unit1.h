@@ -29,6 +29,8 @@ class TForm1 : public TForm {
 
   // Queries the text of Edit1 against the rows of Memo1 and shows every result.
   void Button1Click(TObject* Sender);
+  // Puts what the window shows on the clipboard, one "label: value" line per result.
+  void CopyResultsClick(TObject* Sender);
 };
 
 extern TForm1* Form1;

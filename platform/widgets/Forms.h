@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Controls.h"
+#include "Menus.h"
 
 namespace idq {
 
@@ -27,6 +28,13 @@ class TForm : public TWinControl {
   // The font of every control that has none of its own.
   void SetFont(const TFont& font) override;
   void Show();
+
+  // The menu of every control on the form that has none of its own (the edit box has); it pops
+  // up where it is asked for.
+  TPopupMenu& PopupMenu() { return popupMenu_; }
+
+ private:
+  TPopupMenu popupMenu_;
 };
 
 // The one application object: it owns the forms, runs the message loop and shows exceptions that

@@ -406,6 +406,64 @@ class FormTest : public QObject {
     QCOMPARE(Edit1()->text(), U("1278"));
   }
 
+  // The menu that a right click brings up over a control: the texts of its items.
+  QStringList MenuOver(QWidget* control) {
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(2, 2),
+                              control->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(control, &request);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QStringList items;
+    if (menu == nullptr) return items;
+    for (QAction* action : menu->actions()) {
+      if (!action->isSeparator()) items << action->text();
+    }
+    return items;
+  }
+  void ClosePopup() {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  }
+
+  // What a click on the upgraded number shows, as the copied lines.
+  static QString CopiedResults() {
+    return U(
+        "身份证号码: 110101199913010018\n校验情况: 成功\n性别: 男\n"
+        "出生日期: 1999年13月01日\n户口所在地: 北京市(市辖区)东城区\n");
+  }
+
+  void resultAreaMenuCopiesTheResults() {
+    Query("110101991301001");
+    QApplication::clipboard()->clear();
+    // Over every control of the result area, the edit box keeping its own menu.
+    for (const char* control : {"Label9", "Label11", "GroupBox1", "Label4", "Label7", "Button1"}) {
+      QCOMPARE(MenuOver(Find<QWidget>(control)), QStringList{U("复制结果")});
+      ClosePopup();
+    }
+    QVERIFY(!MenuOver(Edit1()).contains(U("复制结果")));
+    ClosePopup();
+    MenuOver(Label("Label2"));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu != nullptr);
+    QAction* copy = menu->actions().value(0);
+    QCOMPARE(copy->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    menu->close();
+    copy->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), CopiedResults());
+  }
+
+  // Ctrl+C copies the results while the button has the focus, and the selection while the edit
+  // box has it.
+  void ctrlCCopiesTheResultsFromTheButtonOnly() {
+    Query("110101991301001");
+    QApplication::clipboard()->clear();
+    Edit1()->setFocus(Qt::OtherFocusReason);
+    Edit1()->setSelection(0, 6);
+    QTest::keyClick(Edit1(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), U("110101"));
+    Button1()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Button1(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), CopiedResults());
+  }
+
   void editBoxHasNoLengthLimit() {
     const QString longText(40000, QChar('7'));
     Edit1()->setText(longText);

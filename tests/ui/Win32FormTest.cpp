@@ -469,6 +469,78 @@ TEST_F(Win32FormTest, PasteKeepsTheTextUpToTheLineBreak) {
   }
 }
 
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    text = static_cast<const wchar_t*>(GlobalLock(data));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
+void EmptyTheClipboard() {
+  if (!OpenClipboard(nullptr)) return;
+  EmptyClipboard();
+  CloseClipboard();
+}
+
+// What a query of the 15-character number shows, as the copied lines.
+const std::wstring kCopiedResults =
+    W("身份证号码: 110101199913010018\r\n校验情况: 成功\r\n性别: 男\r\n"
+      "出生日期: 1999年13月01日\r\n户口所在地: 北京市(市辖区)东城区\r\n");
+
+// The items of the popup menu that shows, which is then closed by its first item.
+std::vector<std::wstring>* seenMenu = nullptr;
+
+void CALLBACK ChooseFirstMenuItem(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND popup = FindWindowW(L"#32768", nullptr);
+  if (popup == nullptr || !IsWindowVisible(popup)) return;
+  KillTimer(nullptr, timer);
+  auto menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    wchar_t text[64] = {};
+    GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+    seenMenu->push_back(text);
+  }
+  PostMessageW(popup, WM_KEYDOWN, VK_DOWN, 1);
+  PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 1);
+}
+
+TEST_F(Win32FormTest, ResultAreaMenuAndCtrlCOnTheButtonCopyTheResults) {
+  Query("110101991301001");
+  for (const char* control : {"Label9", "GroupBox1", "Label4"}) {
+    SCOPED_TRACE(control);
+    EmptyTheClipboard();
+    std::vector<std::wstring> items;
+    seenMenu = &items;
+    SetTimer(nullptr, 0, 10, ChooseFirstMenuItem);
+    RECT place{};
+    GetWindowRect(Find(control), &place);
+    SendMessageW(Find(control), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Find(control)),
+                 MAKELPARAM(place.left + 2, place.top + 2));
+    Pump();
+    EXPECT_EQ(items, std::vector<std::wstring>{W("复制结果\tCtrl+C")});
+    EXPECT_EQ(ClipboardText(), kCopiedResults);
+  }
+
+  EmptyTheClipboard();
+  SetFocus(Find("Button1"));
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  Key('C');
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+  EXPECT_EQ(ClipboardText(), kCopiedResults);
+  // Without Ctrl the key is no shortcut.
+  EmptyTheClipboard();
+  Key('C');
+  EXPECT_EQ(ClipboardText(), L"");
+}
+
 // Edit1 has no length limit: a paste longer than the system's default limit of 32,767
 // characters is kept whole, and a click answers with the results of the query of that text.
 // (The Qt window's tests paste a megabyte; wine's edit box takes minutes over that.)

@@ -1,8 +1,13 @@
 #include <platform/widgets/Forms.h>
+#include <platform/widgets/detail/Dispatch.h>
 
+#include <QAction>
+#include <QClipboard>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
+#include <QKeySequence>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QWidget>
@@ -37,9 +42,35 @@ void SubstituteDesignFonts() {
                              QStringList{"Microsoft Sans Serif", "DejaVu Sans"} + chineseFaces);
 }
 
+QKeySequence CtrlKeySequence(const TMenuItem& item) {
+  return QKeySequence(QKeyCombination(Qt::ControlModifier, static_cast<Qt::Key>(item.CtrlKey)));
+}
+
+QAction* NewAction(TMenuItem& item, QObject* parent) {
+  auto* action = new QAction(backend::FromGbk(item.Caption), parent);
+  if (item.CtrlKey != 0) action->setShortcut(CtrlKeySequence(item));
+  QObject::connect(action, &QAction::triggered, parent,
+                   [&item] { backend::Dispatch(item.OnClick, &item); });
+  return action;
+}
+
+void PopUp(const TPopupMenu& menu, QWidget* form, const QPoint& at) {
+  if (menu.Items().empty()) return;
+  auto* popup = new QMenu(form);
+  popup->setAttribute(Qt::WA_DeleteOnClose);
+  for (const auto& item : menu.Items()) popup->addAction(NewAction(*item, popup));
+  popup->popup(form->mapToGlobal(at));
+}
+
 }  // namespace
 
-TForm::TForm() : TWinControl(backend::Wrap(new QWidget)) {}
+// Controls without a menu of their own leave the request to their parent, and so to the form.
+TForm::TForm() : TWinControl(backend::Wrap(new QWidget)) {
+  QWidget* form = Handle().widget;
+  form->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(form, &QWidget::customContextMenuRequested, form,
+                   [this, form](const QPoint& at) { PopUp(popupMenu_, form, at); });
+}
 
 TForm::~TForm() { delete Handle().widget; }
 
@@ -63,6 +94,13 @@ void TForm::SetFont(const TFont& font) { TControl::SetFont(font); }
 
 void TForm::Show() {
   ApplyTabOrder();
+  // The items' keys, once: an edit box claims Ctrl+C for itself while it has the focus.
+  QWidget* form = Handle().widget;
+  if (form->actions().isEmpty()) {
+    for (const auto& item : popupMenu_.Items()) {
+      if (item->CtrlKey != 0) form->addAction(NewAction(*item, form));
+    }
+  }
   Handle().widget->show();
 }
 
@@ -106,6 +144,15 @@ void TApplication::ShowException(const Exception& exception) {
                   backend::FromGbk(exception.Message()), QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   box.exec();
+}
+
+void TClipboard::SetAsText(std::string_view gbkText) {
+  QGuiApplication::clipboard()->setText(backend::FromGbk(gbkText));
+}
+
+TClipboard* Clipboard() {
+  static TClipboard clipboard;
+  return &clipboard;
 }
 
 TApplication* const Application = new TApplication;

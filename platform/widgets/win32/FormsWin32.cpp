@@ -1,7 +1,10 @@
+#include <platform/CodePage.h>
 #include <platform/widgets/Forms.h>
 #include <platform/widgets/StdCtrls.h>
 #include <platform/widgets/detail/Dispatch.h>
+#include <windowsx.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ChildWindows.h"
@@ -44,8 +47,37 @@ void RestoreFocus(HWND form) {
   SetFocus(first);
 }
 
+// The form's menu at a point on the screen; from the keyboard (-1, -1), below the control.
+void PopUp(HWND form, HWND control, LPARAM at) {
+  auto* owner = dynamic_cast<TForm*>(backend::ControlOf(form));
+  if (owner == nullptr || owner->PopupMenu().Items().empty()) return;
+  POINT place{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+  if (place.x == -1 && place.y == -1) {
+    RECT bounds{};
+    GetWindowRect(control != nullptr ? control : form, &bounds);
+    place = {bounds.left, bounds.bottom};
+  }
+  HMENU menu = CreatePopupMenu();
+  const auto& items = owner->PopupMenu().Items();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    std::wstring caption = backend::FromGbk(items[i]->Caption);
+    if (items[i]->CtrlKey != 0) caption += std::wstring(L"\tCtrl+") + wchar_t(items[i]->CtrlKey);
+    AppendMenuW(menu, MF_STRING, i + 1, caption.c_str());
+  }
+  const auto chosen = static_cast<std::size_t>(TrackPopupMenu(
+      menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, place.x, place.y, 0, form, nullptr));
+  DestroyMenu(menu);
+  if (chosen > 0 && chosen <= items.size()) {
+    backend::Dispatch(items[chosen - 1]->OnClick, items[chosen - 1].get());
+  }
+}
+
 LRESULT HandleFormMessage(HWND form, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    // Labels and the group box pass a right click on to the form; the edit box has its own menu.
+    case WM_CONTEXTMENU:
+      PopUp(form, reinterpret_cast<HWND>(wParam), lParam);
+      return 0;
     case WM_ERASEBKGND: {
       const TControl* control = backend::ControlOf(form);
       if (control == nullptr) break;
@@ -232,6 +264,35 @@ void TApplication::ShowException(const Exception& exception) {
   HWND owner = GetActiveWindow();
   MessageBoxW(owner, backend::FromGbk(exception.Message()).c_str(), ProgramTitle().c_str(),
               MB_OK | MB_ICONERROR | (owner == nullptr ? MB_TASKMODAL : 0));
+}
+
+void TClipboard::SetAsText(std::string_view gbkText) {
+  std::wstring text;
+  for (wchar_t c : backend::FromGbk(gbkText)) {
+    if (c == L'\n') text += L'\r';
+    text += c;
+  }
+  // Another program may hold the clipboard for a moment.
+  bool opened = false;
+  for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
+    opened = OpenClipboard(GetActiveWindow()) != FALSE;
+    if (!opened) Sleep(20);
+  }
+  if (!opened) throw Exception(Utf8ToGbk("剪贴板正被另一程序占用"));
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  if (memory != nullptr) {
+    std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
+    GlobalUnlock(memory);
+    if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
+  }
+  CloseClipboard();
+  if (memory == nullptr) throw Exception(Utf8ToGbk("内存不足"));
+}
+
+TClipboard* Clipboard() {
+  static TClipboard clipboard;
+  return &clipboard;
 }
 
 TApplication* const Application = new TApplication;

@@ -1,3 +1,4 @@
+#include <platform/widgets/Forms.h>
 #include <platform/widgets/StdCtrls.h>
 #include <platform/widgets/detail/Dispatch.h>
 #include <platform/widgets/detail/MemoView.h>
@@ -20,9 +21,26 @@ std::unique_ptr<TControl::Native> NewLabel(const TWinControl& parent) {
   return native;
 }
 
+// Ctrl and a letter on a focused button fire the form's menu item for them.
+LRESULT CALLBACK ButtonProcedure(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
+                                 UINT_PTR /*id*/, DWORD_PTR /*data*/) {
+  if (message == WM_KEYDOWN && wParam >= 'A' && wParam <= 'Z' && GetKeyState(VK_CONTROL) < 0 &&
+      GetKeyState(VK_MENU) >= 0) {
+    if (auto* form = dynamic_cast<TForm*>(backend::ControlOf(GetAncestor(button, GA_ROOT)))) {
+      if (TMenuItem* item = form->PopupMenu().ItemForCtrlKey(static_cast<char>(wParam))) {
+        backend::Dispatch(item->OnClick, item);
+        return 0;
+      }
+    }
+  }
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(button, ButtonProcedure, 0);
+  return DefSubclassProc(button, message, wParam, lParam);
+}
+
 std::unique_ptr<TControl::Native> NewButton(const TWinControl& parent) {
   auto native = backend::NewChild(parent, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP);
   native->paintsFormColor = true;
+  SetWindowSubclass(native->window, ButtonProcedure, 0, 0);
   return native;
 }
 
