@@ -184,6 +184,7 @@ on as many threads as asked.")
 set(CPACK_DEBIAN_GUI_PACKAGE_NAME idquery)
 set(CPACK_DEBIAN_GUI_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_GUI_PACKAGE_SUGGESTS idquery-cli)
+set(CPACK_DEBIAN_GUI_PACKAGE_RECOMMENDS qt6-translations-l10n)
 # Library dependencies come from dpkg-shlibdeps; the window also needs a font with Chinese glyphs:
 # WenQuanYi Micro Hei first (5 MB), whose strokes keep the result colours clear at 13 pixels, or
 # a Song face (UMing, 21 MB), which draws the captions closest to the design but pale.

@@ -13,6 +13,7 @@ packages=(
   qt6-base-dev          # the window
   libxcb1-dev           # the window's check for a display
   fonts-wqy-microhei    # a CJK font, so Chinese never renders as boxes
+  qt6-translations-l10n # Qt's own texts on a Chinese desktop, tested
   xvfb xdotool x11-apps # end-to-end test of the real window
   dpkg-dev file         # cpack -G DEB with shlibdeps
   lintian               # checks the Debian packages

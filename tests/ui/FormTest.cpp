@@ -29,6 +29,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 #include "DesignValues.h"
@@ -462,6 +463,18 @@ class FormTest : public QObject {
     Button1()->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(Button1(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), CopiedResults());
+  }
+
+  // Qt's own texts follow the desktop's language: this runs under the build's locale and under
+  // a Chinese one.
+  void editBoxMenuSpeaksTheDesktopsLanguage() {
+    const bool chinese = QLocale().language() == QLocale::Chinese;
+    const QStringList items = MenuOver(Edit1());
+    ClosePopup();
+    const QString paste = chinese ? U("粘贴") : U("&Paste");
+    QVERIFY2(std::any_of(items.begin(), items.end(),
+                         [&paste](const QString& item) { return item.contains(paste); }),
+             qPrintable(items.join(U(" | "))));
   }
 
   void editBoxHasNoLengthLimit() {

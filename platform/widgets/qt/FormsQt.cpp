@@ -7,9 +7,12 @@
 #include <QImage>
 #include <QImageReader>
 #include <QKeySequence>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QTranslator>
 #include <QWidget>
 #include <iostream>
 #include <string>
@@ -106,6 +109,9 @@ void TForm::Show() {
 
 struct TApplication::Platform {
   backend::ApplicationFace application{platformArgc, platformArgv};
+  // Qt's own texts (the edit box's menu, the exception box's button) in the desktop's language,
+  // where the system has Qt's translations for it.
+  QTranslator translations;
 };
 
 TApplication::TApplication() = default;
@@ -116,6 +122,10 @@ void TApplication::Initialize() {
   backend::RequireDisplay(platformArg0);
   SubstituteDesignFonts();
   platform_ = std::make_unique<Platform>();
+  if (platform_->translations.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(&platform_->translations);
+  }
   // The icon resource is the program's, not this layer's: use it when the program carries one.
   // Decoded as PNG by the built-in reader: left to guess the format of a path without a suffix,
   // Qt would load and ask every image plugin first, for no gain at start-up.
