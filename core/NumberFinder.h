@@ -1,0 +1,69 @@
+#pragma once
+
+// Numbers found in running text: where a candidate starts and ends, whether it could be a real
+// number, and how its middle is masked so that every byte outside it, and its own width, stay.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "DivisionTable.h"
+
+namespace idq {
+
+enum class TTextEncoding { Utf8, Gbk };
+
+struct TFindOptions {
+  TTextEncoding encoding = TTextEncoding::Utf8;
+  // Also find an 18-character number printed as groups of 6, 8 and 4 with blanks between.
+  bool spaced = false;
+};
+
+// One candidate: 18 characters (17 digits, then a digit, X or x) or 15 digits, ASCII or
+// full-width, neither preceded nor followed by an ASCII or full-width letter or digit.
+struct TFoundNumber {
+  std::size_t offset = 0;  // of its first byte in the text
+  std::size_t length = 0;  // bytes, the blanks between spaced groups included
+  std::size_t column = 0;  // characters before it in the text, from 0
+  std::string number;      // its 15 or 18 characters in ASCII, X and x as written
+
+  friend bool operator==(const TFoundNumber&, const TFoundNumber&) = default;
+};
+
+// Calls `found` for every candidate in the text, in order. A byte that does not start a
+// character of the encoding counts as one character of its own.
+void FindNumbers(std::string_view text, const TFindOptions& options,
+                 const std::function<void(const TFoundNumber&)>& found);
+std::vector<TFoundNumber> FindNumbers(std::string_view text, const TFindOptions& options = {});
+
+// A day of the calendar, as the birth date of a number gives it.
+struct TCivilDate {
+  int year = 0;
+  unsigned month = 0;
+  unsigned day = 0;
+};
+
+// Whether the 15 or 18 ASCII characters could be a real number: an 18-character one passes the
+// check; the birth date (19YYMMDD for 15 digits) is a real date not after `today`; the first six
+// digits are the code of a row of the table.
+bool IsPlausibleNumber(std::string_view number, const TDivisionTable& table, TCivilDate today);
+
+// Whether some row of the table has `code` as its code field (its first six bytes).
+bool TableHoldsCode(const TDivisionTable& table, std::string_view code);
+
+// How a found number's middle is masked: `keepFirst` and `keepLast` of its characters stay, every
+// other one becomes `maskChar` (printable ASCII), full-width for a full-width character.
+struct TMaskOptions {
+  std::size_t keepFirst = 6;
+  std::size_t keepLast = 4;
+  char maskChar = '*';
+};
+
+// Appends the bytes of the found number's span with its middle masked; blanks between spaced
+// groups stay, and the output has as many bytes as the span.
+void AppendMasked(std::string& out, std::string_view span, TTextEncoding encoding,
+                  const TMaskOptions& options);
+
+}  // namespace idq

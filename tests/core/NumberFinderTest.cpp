@@ -1,0 +1,155 @@
+#include <core/NumberFinder.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "GbkLiteral.h"
+
+namespace idq {
+
+void PrintTo(const TFoundNumber& found, std::ostream* out) {
+  *out << "{" << found.offset << ", " << found.length << ", " << found.column << ", "
+       << found.number << "}";
+}
+
+namespace {
+
+using test::Gbk;
+
+constexpr char kValid[] = "110101199003074514";
+
+TEST(FindNumbers, FindsCandidatesOnlyWhereARunOfLettersAndDigitsIsExactlyANumber) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<TFoundNumber> expected;
+  } cases[] = {
+      {"InProse", "id 110101199003074514, ok", {{3, 18, 3, kValid}}},
+      {"WholeText", kValid, {{0, 18, 0, kValid}}},
+      {"FifteenDigits", "(110101900307451)", {{1, 15, 1, "110101900307451"}}},
+      {"LowerAndUpperX",
+       "11010119800101007x;11010119800101007X",
+       {{0, 18, 0, "11010119800101007x"}, {19, 18, 19, "11010119800101007X"}}},
+      {"XNotLast", "1101011980010100X7", {}},
+      {"SixteenAndSeventeenDigits", "1101011990030745 11010119900307451", {}},
+      {"NineteenDigits", "1101011990030745140", {}},
+      {"LetterBefore", "a110101199003074514", {}},
+      {"LetterAfter", "110101199003074514b", {}},
+      {"UnderscoreAndDotAreNoLetters", "_110101199003074514.", {{1, 18, 1, kValid}}},
+      {"FifteenDigitsThenX", "110101900307451X", {}},
+      {"Utf8BeforeCountsCharacters", "号码：110101199003074514", {{9, 18, 3, kValid}}},
+      {"FullWidth", "是１１０１０１１９９００３０７４５１４。", {{3, 54, 1, kValid}}},
+      {"FullWidthX", "１１０１０１１９８００１０１００７Ｘ", {{0, 54, 0, "11010119800101007X"}}},
+      {"FullWidthLetterAfter", "110101199003074514Ａ", {}},
+      {"FullWidthDigitAfter", "110101199003074514０", {}},
+      {"MixedWidths", "11010119900307451４", {{0, 20, 0, kValid}}},
+      {"SpacedNeedsTheOption", "110101 19900307 4514", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindNumbers(c.text), c.expected) << c.name;
+  }
+}
+
+TEST(FindNumbers, ReadsGbkCharacterByCharacter) {
+  // 0x81 0x41 is one GBK character; in UTF-8 0x41 is the letter A before the digits.
+  const std::string afterTrailLetter = std::string("\x81\x41") + kValid;
+  EXPECT_EQ(FindNumbers(afterTrailLetter, {TTextEncoding::Gbk}),
+            (std::vector<TFoundNumber>{{2, 18, 1, kValid}}));
+  EXPECT_EQ(FindNumbers(afterTrailLetter, {TTextEncoding::Utf8}), std::vector<TFoundNumber>{});
+
+  const std::string fullWidth = Gbk("号码：１１０１０１９００３０７４５１");
+  EXPECT_EQ(FindNumbers(fullWidth, {TTextEncoding::Gbk}),
+            (std::vector<TFoundNumber>{{6, 30, 3, "110101900307451"}}));
+  EXPECT_EQ(FindNumbers(fullWidth, {TTextEncoding::Utf8}), std::vector<TFoundNumber>{});
+}
+
+TEST(FindNumbers, FindsGroupsOfSixEightAndFourWhenSpaced) {
+  const TFindOptions spaced{TTextEncoding::Utf8, true};
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<TFoundNumber> expected;
+  } cases[] = {
+      {"OneSpace", "no. 110101 19900307 4514.", {{4, 20, 4, kValid}}},
+      {"BlanksAndTab", "110101  19900307\t4514", {{0, 21, 0, kValid}}},
+      {"FullWidthGroups", "１１０１０１ １９９００３０７ ４５１４", {{0, 56, 0, kValid}}},
+      {"CheckX", "110101 19800101 007x", {{0, 20, 0, "11010119800101007x"}}},
+      {"Hyphens", "110101-19900307-4514", {}},
+      {"WrongGroups", "1101011 9900307 4514", {}},
+      {"FifthGroupDigitAfter", "110101 19900307 45140", {}},
+      {"LetterInGroup", "110101 1990030a 4514", {}},
+      {"RestartsAfterASix", "123456 110101 19900307 4514", {{7, 20, 7, kValid}}},
+      {"UnspacedStillFound", "110101 110101199003074514", {{7, 18, 7, kValid}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindNumbers(c.text, spaced), c.expected) << c.name;
+  }
+}
+
+TEST(IsPlausibleNumber, NeedsTheCheckARealPastBirthDateAndACodeOfTheTable) {
+  const TDivisionTable table{Gbk("110000　北京市"), Gbk("110101　东城区"),
+                             Gbk("120000　天津市 220101")};
+  const TCivilDate today{2024, 2, 29};
+  const struct {
+    const char* number;
+    bool expected;
+  } cases[] = {
+      {kValid, true},
+      {"110101199003074515", false},  // check fails
+      {"110000199003074512", true},   // a province row names the code too
+      {"110102199003074510", false},  // no row has the code
+      {"22010119900307451X", false},  // the code is inside a row, not its code
+      {"110101202402290016", true},   // today
+      {"110101202403010012", false},  // after today
+      {"110101199002300014", false},  // no such day
+      {"110101199013010012", false},  // no such month
+      {"110101900307451", true},      // 1990-03-07
+      {"110101900230451", false},     // 1990-02-30
+      {"110101000229451", false},     // 1900 was no leap year
+      {"11010119900307451", false},   // not a number's form
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsPlausibleNumber(c.number, table, today), c.expected) << c.number;
+  }
+}
+
+TEST(AppendMasked, KeepsTheEndsAndEveryByteCount) {
+  const struct {
+    const char* name;
+    std::string span;
+    TTextEncoding encoding;
+    TMaskOptions options;
+    std::string expected;
+  } cases[] = {
+      {"Default", kValid, TTextEncoding::Utf8, {}, "110101********4514"},
+      {"Fifteen", "110101900307451", TTextEncoding::Utf8, {}, "110101*****7451"},
+      {"KeepAndChar", kValid, TTextEncoding::Utf8, {3, 1, '#'}, "110##############4"},
+      {"KeepNone", kValid, TTextEncoding::Utf8, {0, 0, '*'}, "******************"},
+      {"KeepMoreThanAll", kValid, TTextEncoding::Utf8, {10, 10, '*'}, kValid},
+      {"Spaced", "110101 19900307\t4514", TTextEncoding::Utf8, {}, "110101 ********\t4514"},
+      {"FullWidthUtf8",
+       "１１０１０１１９９００３０７４５１４",
+       TTextEncoding::Utf8,
+       {},
+       "１１０１０１＊＊＊＊＊＊＊＊４５１４"},
+      {"MixedWidths",
+       "11010119900307451４",
+       TTextEncoding::Utf8,
+       {17, 0, '~'},
+       "11010119900307451～"},
+      {"FullWidthGbk",
+       Gbk("１１０１０１９００３０７４５１"),
+       TTextEncoding::Gbk,
+       {},
+       Gbk("１１０１０１＊＊＊＊＊７４５１")},
+  };
+  for (const auto& c : cases) {
+    std::string out = "x";
+    AppendMasked(out, c.span, c.encoding, c.options);
+    EXPECT_EQ(out, "x" + c.expected) << c.name;
+    EXPECT_EQ(out.size(), 1 + c.span.size()) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace idq
