@@ -35,13 +35,16 @@ constexpr char kFooter[] =
     "     a quoted CSV field still open at the end of the input\n"
     "  2  a usage error, an input that cannot be opened or read, a header without\n"
     "     the column, a UTF-16 input, or output that cannot be written\n"
+    "  With --find, as grep: 0 a number found, 1 none found, 2 an error\n"
     "\n"
     "Examples:\n"
     "  idquery-cli --format=csv --encoding=gbk numbers.txt > answers.csv\n"
     "  idquery-cli --input-format=csv --input-header --column=id --spreadsheet \\\n"
     "      people.csv > answers.csv\n"
     "      the rows of a spreadsheet export, each with its answer after it, as CSV\n"
-    "      for a spreadsheet to open\n";
+    "      for a spreadsheet to open\n"
+    "  idquery-cli --find --plausible-only --format=json server.log\n"
+    "  idquery-cli --mask --encoding=gbk export.txt > export-masked.txt\n";
 
 // A value of one of the `spellings` in any case, turned into the spelling that the first of its
 // pair names; any other value is a usage error.
@@ -116,6 +119,30 @@ void ParseColumn(const std::string& column, TSettings& settings) {
   settings.columnNumber = std::stoul(column);
 }
 
+// --keep FIRST,LAST: how many characters of a masked number stay at each end.
+void ParseKeep(const std::string& value, TMaskOptions& mask) {
+  const std::size_t comma = value.find(',');
+  const auto count = [&](const std::string& part) {
+    if (part.empty() || part.size() > 2 ||
+        !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      throw CLI::ValidationError("--keep", "two counts of characters, as 6,4: " + value);
+    }
+    return static_cast<std::size_t>(std::stoul(part));
+  };
+  if (comma == std::string::npos) count("");
+  mask.keepFirst = count(value.substr(0, comma));
+  mask.keepLast = count(value.substr(comma + 1));
+}
+
+// --mask-char: one printable ASCII character, which has a full-width form of the same width.
+char ParseMaskChar(const std::string& value) {
+  if (value.size() != 1 || value[0] <= ' ' || value[0] > '~') {
+    throw CLI::ValidationError("--mask-char",
+                               "one printable ASCII character but a blank: " + value);
+  }
+  return value[0];
+}
+
 }  // namespace
 
 std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& settings,
@@ -178,6 +205,37 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
                  "main thread (default: the number of cores available)")
       ->type_name("N")
       ->check(CLI::Range(1u, 1024u).description(""));
+  bool find = false;
+  bool mask = false;
+  std::string keep;
+  std::string maskChar;
+  CLI::Option* findOption =
+      app.add_flag("--find", find,
+                   "find the identity numbers in text of any kind and write a record for each: "
+                   "file, line, byte offset, column, the number as written, whether it is "
+                   "plausible (could be real), then its answer");
+  CLI::Option* maskOption =
+      app.add_flag("--mask", mask,
+                   "copy the input with the middle of every plausible number masked, each "
+                   "masked character as wide as it was, every other byte unchanged")
+          ->excludes(findOption);
+  CLI::Option* spacedOption = app.add_flag("--spaced", settings.spaced,
+                                           "--find and --mask: also numbers printed as 6, 8 and 4 "
+                                           "characters with blanks between");
+  app.add_flag("--plausible-only", settings.plausibleOnly,
+               "--find: only the numbers that could be real")
+      ->needs(findOption);
+  app.add_flag("--mask-all", settings.maskAll, "--mask: every candidate, plausible or not")
+      ->needs(maskOption);
+  app.add_option("--keep", keep,
+                 "--mask: the characters kept at the start and at the end (default: 6,4)")
+      ->type_name("FIRST,LAST")
+      ->needs(maskOption);
+  app.add_option("--mask-char", maskChar,
+                 "--mask: the ASCII character that masks; a full-width character is masked "
+                 "with its full-width form (default: *)")
+      ->type_name("CHAR")
+      ->needs(maskOption);
   CLI::Option* files = app.add_option("FILE", settings.files);
   app.add_flag("--table", settings.printTable,
                "write the built-in division table, one row per line, and exit")
@@ -193,6 +251,22 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
     RefuseEmptyValuesWrittenWithEquals(args);
     app.parse(reversed);
     RefuseEmptyValues(app);
+    if (find || mask) {
+      if (inputFormatOption->count() > 0) {
+        throw CLI::ValidationError("--input-format", "applies to answering lines only");
+      }
+      if (settings.printTable) throw CLI::ValidationError("--table", "excludes --find and --mask");
+    } else if (spacedOption->count() > 0) {
+      throw CLI::ValidationError("--spaced", "needs --find or --mask");
+    }
+    if (mask && (formatOption->count() > 0 || settings.header || settings.spreadsheet)) {
+      throw CLI::ValidationError("--mask",
+                                 "writes the input itself: no --format, --header or "
+                                 "--spreadsheet");
+    }
+    if (!keep.empty()) ParseKeep(keep, settings.mask);
+    if (!maskChar.empty()) settings.mask.maskChar = ParseMaskChar(maskChar);
+    settings.mode = find ? TMode::Find : mask ? TMode::Mask : TMode::Query;
     if (settings.spreadsheet && formatOption->count() == 0) format = "csv";
     if (settings.header && format == "json") {
       throw CLI::ValidationError("--header", "applies to the tsv and csv formats only");

@@ -1,6 +1,7 @@
 #include "RunCli.h"
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -15,11 +16,61 @@
 #include "Output.h"
 #include "Pipeline.h"
 #include "TableDump.h"
+#include "TextScan.h"
 
 namespace idq {
 namespace {
 
 constexpr char kStdinName[] = "<stdin>";
+
+// Calls `read` with each input and the name it is shown by; an input that cannot be read is
+// reported and skipped, as cat and grep do, after `afterFailure`. False when one was.
+bool ForEachInput(
+    std::span<const std::string> inputs, TByteSource& standardInput, std::ostream& err,
+    const std::function<void(TByteSource&, std::string_view)>& read,
+    const std::function<void()>& afterFailure = [] {}) {
+  bool readAll = true;
+  for (const std::string& name : inputs) {
+    const std::string_view shownName =
+        name == "-" ? std::string_view(kStdinName) : std::string_view(name);
+    try {
+      if (name == "-") {
+        read(standardInput, shownName);
+        continue;
+      }
+      std::unique_ptr<TByteSource> source = OpenInputFile(name);
+      read(*source, shownName);
+    } catch (const TOpenError& error) {
+      afterFailure();
+      err << "idquery-cli: cannot open " << name << ": " << error.what() << '\n';
+      readAll = false;
+    } catch (const TReadError& error) {
+      afterFailure();
+      err << "idquery-cli: cannot read " << shownName << ": " << error.what() << '\n';
+      readAll = false;
+    } catch (const TInputRefused& error) {
+      afterFailure();
+      err << "idquery-cli: " << shownName << ": " << error.what() << '\n';
+      readAll = false;
+    }
+  }
+  return readAll;
+}
+
+// --find and --mask: exit status as grep's, 0 when --find found a number (or --mask read every
+// input), 1 when it found none, 2 when an input could not be read.
+int ScanText(std::span<const std::string> inputs, TByteSource& standardInput,
+             const TSettings& settings, const TDivisionTable& table, std::ostream& out,
+             std::ostream& err) {
+  TTextScan scan(settings, table, out);
+  if (settings.header) scan.WriteHeader();
+  const bool readAll = ForEachInput(
+      inputs, standardInput, err,
+      [&](TByteSource& source, std::string_view shownName) { scan.Scan(source, shownName); });
+  out.flush();
+  if (!readAll) return kExitFailure;
+  return settings.mode == TMode::Find && !scan.FoundAny() ? kExitInputProblem : kExitClean;
+}
 
 }  // namespace
 
@@ -44,36 +95,19 @@ int RunCli(std::span<const std::string> args, TByteSource& standardInput, std::o
     }
     if (inputs.empty()) inputs.emplace_back("-");
 
+    if (settings.mode != TMode::Query)
+      return ScanText(inputs, standardInput, settings, table, out, err);
     TPipeline pipeline(settings, table, out, err);
     TRecordWriter headerWriter(settings.format, settings.encoding, settings.spreadsheet,
                                settings.delimiter);
     WriteOutput(out, headerWriter.Preamble());
     if (settings.header) WriteOutput(out, headerWriter.HeaderLine());
-    for (const std::string& name : inputs) {
-      const std::string_view shownName =
-          name == "-" ? std::string_view(kStdinName) : std::string_view(name);
-      // An input that cannot be read is reported and skipped, as cat and grep do.
-      try {
-        if (name == "-") {
-          FeedInput(standardInput, shownName, settings, pipeline);
-          continue;
-        }
-        std::unique_ptr<TByteSource> source = OpenInputFile(name);
-        FeedInput(*source, shownName, settings, pipeline);
-      } catch (const TOpenError& error) {
-        pipeline.FinishInput();
-        err << "idquery-cli: cannot open " << name << ": " << error.what() << '\n';
-        failed = true;
-      } catch (const TReadError& error) {
-        pipeline.FinishInput();
-        err << "idquery-cli: cannot read " << shownName << ": " << error.what() << '\n';
-        failed = true;
-      } catch (const TInputRefused& error) {
-        pipeline.FinishInput();
-        err << "idquery-cli: " << shownName << ": " << error.what() << '\n';
-        failed = true;
-      }
-    }
+    failed = !ForEachInput(
+        inputs, standardInput, err,
+        [&](TByteSource& source, std::string_view shownName) {
+          FeedInput(source, shownName, settings, pipeline);
+        },
+        [&] { pipeline.FinishInput(); });
     pipeline.FinishInput();
     pipeline.Flush();
     if (failed) return kExitFailure;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <core/NumberFinder.h>
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -8,6 +10,10 @@
 #include "RecordWriter.h"
 
 namespace idq {
+
+// What the run does with its input: answer each line or record, find the numbers in running text,
+// or copy it with their middles masked.
+enum class TMode { Query, Find, Mask };
 
 // What the options of one run ask for.
 struct TSettings {
@@ -24,6 +30,11 @@ struct TSettings {
   char delimiter = ',';          // of CSV input and output
   std::size_t maxRecordBytes = std::size_t{64} << 20;
   std::vector<std::string> files;
+  TMode mode = TMode::Query;
+  bool spaced = false;         // numbers printed in groups of 6, 8 and 4 are found too
+  bool plausibleOnly = false;  // --find writes only the numbers that could be real
+  bool maskAll = false;        // --mask masks every candidate, not only the plausible ones
+  TMaskOptions mask;
 };
 
 }  // namespace idq

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CliFixture.h"
+#include "CliRun.h"
+#include "GbkLiteral.h"
+#include "RandomBytes.h"
+
+namespace idq {
+namespace {
+
+using test::Fields;
+using test::Gbk;
+using test::Lines;
+using test::RunOnBeijing;
+using test::TTempFile;
+
+TEST(IdqueryCliFind, WritesARecordForEachCandidateWithWhereItIsAndItsAnswer) {
+  const std::string text =
+      "a 110101199003074514 b\r\n"
+      "名：１１０１０１９００３０７４５１, 110101199003074515\n"
+      "none 1101011990030745140\n";
+  test::TCliRun run = RunOnBeijing({"--find", "--header"}, text);
+  EXPECT_EQ(run.status, kExitClean);
+  EXPECT_EQ(run.err, "");
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0],
+            "file\tline\toffset\tcolumn\tcandidate\tplausible\tupgrade_notice\tupgraded_number\t"
+            "check_text\tcheck_color\tbirth_date\tsex\tprovince\tlocality");
+  EXPECT_EQ(lines[1],
+            "<stdin>\t1\t2\t3\t110101199003074514\ttrue\t\t\t成功\tgreen\t1990年03月07日\t男\t"
+            "北京市\t(市辖区)东城区");
+  EXPECT_EQ(lines[2],
+            "<stdin>\t2\t30\t3\t１１０１０１９００３０７４５１\ttrue\t升为18位为:\t"
+            "110101199003074514\t成功\tgreen\t1990年03月07日\t男\t北京市\t(市辖区)东城区");
+  EXPECT_EQ(Fields(lines[3]),
+            (std::vector<std::string>{"<stdin>", "2", "77", "20", "110101199003074515", "false", "",
+                                      "", "失败", "red", "1990年03月07日", "男", "北京市",
+                                      "(市辖区)东城区"}));
+
+  run = RunOnBeijing({"--find", "--plausible-only", "--format=json"}, text);
+  ASSERT_EQ(Lines(run.out).size(), 2u);
+  EXPECT_TRUE(run.out.starts_with(
+      R"({"record":["<stdin>","1","2","3","110101199003074514","true"],"input":"110101199003074514",)"))
+      << run.out;
+}
+
+TEST(IdqueryCliFind, ReadsGbkAndNumbersPrintedInGroupsWhenAsked) {
+  const std::string text = Gbk("号码：１１０１０１ １９９００３０７ ４５１４。\n");
+  test::TCliRun run = RunOnBeijing({"--find", "--encoding=gbk"}, text);
+  EXPECT_EQ(run.status, kExitInputProblem);
+  EXPECT_EQ(run.out, "");
+  run = RunOnBeijing({"--find", "--encoding=gbk", "--spaced"}, text);
+  EXPECT_EQ(run.status, kExitClean);
+  ASSERT_EQ(Lines(run.out).size(), 1u);
+  const std::vector<std::string> fields = Fields(Lines(run.out)[0]);
+  EXPECT_EQ(fields[2], "6");
+  EXPECT_EQ(fields[3], "4");
+  EXPECT_EQ(fields[4], Gbk("１１０１０１ １９９００３０７ ４５１４"));
+  EXPECT_EQ(fields[5], "true");
+}
+
+TEST(IdqueryCliFind, ExitsAsGrepDoes) {
+  TTempFile numbers("numbers.txt", "110101199003074514\n");
+  EXPECT_EQ(RunOnBeijing({"--find"}, "no number here\n").status, kExitInputProblem);
+  EXPECT_EQ(RunOnBeijing({"--find", "--plausible-only"}, "110101199003074515\n").status,
+            kExitInputProblem);
+  EXPECT_EQ(RunOnBeijing({"--find", numbers.Path()}, "").status, kExitClean);
+  test::TCliRun missing = RunOnBeijing({"--find", numbers.Path(), "no-such-file"}, "");
+  EXPECT_EQ(missing.status, kExitFailure);
+  EXPECT_EQ(Lines(missing.out).size(), 1u);
+  EXPECT_NE(missing.err.find("cannot open no-such-file"), std::string::npos);
+}
+
+TEST(IdqueryCliFind, RefusesOptionsThatDoNotFit) {
+  const std::vector<std::string> refused[] = {
+      {"--mask-all"},
+      {"--spaced"},
+      {"--plausible-only"},
+      {"--find", "--mask"},
+      {"--find", "--input-format=csv"},
+      {"--mask", "--format=json"},
+      {"--mask", "--header"},
+      {"--mask", "--keep=6"},
+      {"--mask", "--keep=6,x"},
+      {"--mask", "--keep=,4"},
+      {"--mask", "--mask-char= "},
+      {"--mask", "--mask-char=**"},
+      {"--mask", "--mask-char=＊"},
+      {"--find", "--table"},
+  };
+  for (const auto& args : refused) {
+    test::TCliRun run = RunOnBeijing(args, "");
+    EXPECT_EQ(run.status, kExitFailure) << args.back();
+    EXPECT_NE(run.err.find("Try 'idquery-cli --help'"), std::string::npos) << args.back();
+  }
+}
+
+}  // namespace
+}  // namespace idq
