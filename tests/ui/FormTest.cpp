@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QGroupBox>
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -45,6 +47,27 @@ QString FirstLineOf(const QString& text) {
 }
 
 const QColor kBlue(0, 0, 255);
+
+// The pixels that differ from the top-left one, the background's.
+int InkPixels(const QImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) != image.pixel(0, 0);
+  }
+  return count;
+}
+
+// A label's text drawn in its font and colour with room to spare on every side.
+QImage Unclipped(const QLabel& label) {
+  const QFontMetrics metrics(label.font());
+  QImage image(label.width() + 20, 3 * metrics.height(), QImage::Format_RGB32);
+  image.fill(label.palette().color(QPalette::Window));
+  QPainter painter(&image);
+  painter.setFont(label.font());
+  painter.setPen(label.palette().color(QPalette::WindowText));
+  painter.drawText(10, metrics.height() + metrics.ascent(), label.text());
+  return image;
+}
 
 }  // namespace
 
@@ -155,8 +178,8 @@ class FormTest : public QObject {
       QCOMPARE(label->palette().color(QPalette::WindowText),
                QApplication::palette().color(QPalette::WindowText));
       const QFontMetrics metrics(label->font());
-      QCOMPARE(label->size(),
-               QSize(metrics.horizontalAdvance(text.isEmpty() ? U(" ") : text), metrics.height()));
+      QCOMPARE(label->width(), metrics.horizontalAdvance(text.isEmpty() ? U(" ") : text));
+      QVERIFY(label->height() <= metrics.height());
     } else {
       QCOMPARE(control->size(), place.size());
       if (auto* edit = qobject_cast<QLineEdit*>(control)) QCOMPARE(edit->text(), text);
@@ -187,6 +210,42 @@ class FormTest : public QObject {
     while (topLine < image.height() && image.pixelColor(2, topLine) == window) ++topLine;
     QVERIFY2(topLine < captionHeight, qPrintable(QString("top line at %1").arg(topLine)));
     QCOMPARE(image.pixelColor(9, topLine), window);  // where the caption stands
+  }
+
+  // Whichever CJK font draws the labels, none of them paints over the group box's bottom frame
+  // line: the bottom rows of the box look as they do with no label at all.
+  void labelsStayAboveTheGroupBoxsBottomFrame() {
+    const QByteArray family = qgetenv("IDQUERY_TEST_CJK_FAMILY");
+    if (!family.isEmpty()) QCOMPARE(QFontInfo(Label("Label11")->font()).family(), U(family));
+    auto* box = Find<QGroupBox>("GroupBox1");
+    const QList<QLabel*> labels = box->findChildren<QLabel*>();
+    for (QLabel* label : labels) label->hide();
+    const QImage bare = box->grab().toImage();
+    for (QLabel* label : labels) label->show();
+    // The frame's two bottom lines, dark and light.
+    const int frameLine = box->height() - 2;
+    const auto bottomRows = [frameLine](const QImage& image) {
+      return image.copy(0, frameLine, image.width(), image.height() - frameLine);
+    };
+    for (const idq::design::Scenario& scenario : idq::design::kScenarios) {
+      if (scenario.typed == nullptr) {
+        QTest::mouseClick(Button1(), Qt::LeftButton);
+      } else {
+        Query(U(scenario.typed));
+      }
+      for (qsizetype i = 0; i < labels.size(); ++i) {
+        const QRect place = labels[i]->geometry();
+        QVERIFY2(place.bottom() < frameLine, qPrintable(labels[i]->objectName() + U(" ends at ") +
+                                                        QString::number(place.bottom())));
+        // Nor does a label cover another one, or any of its own text.
+        for (qsizetype j = 0; j < i; ++j) {
+          QVERIFY2(!place.intersects(labels[j]->geometry()),
+                   qPrintable(labels[i]->objectName() + U(" covers ") + labels[j]->objectName()));
+        }
+        QCOMPARE(InkPixels(labels[i]->grab().toImage()), InkPixels(Unclipped(*labels[i])));
+      }
+      QVERIFY2(bottomRows(box->grab().toImage()) == bottomRows(bare), scenario.name);
+    }
   }
 
   void resizingTheWindowMovesNothing() {

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "Conversions.h"
 #include "Native.h"
@@ -15,7 +16,7 @@ namespace idq {
 namespace {
 
 QLabel* NewLabel(QWidget* parent) {
-  auto* label = new QLabel(parent);
+  auto* label = new backend::LabelFace(parent);
   // Result texts are cut from what the user typed: never read them as markup.
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -59,10 +60,21 @@ void TLabel::SetFontColor(TColor color) {
 }
 
 void TLabel::AdjustBounds() {
-  const QString text = static_cast<const QLabel*>(Handle().widget)->text();
-  const QFontMetrics metrics(Handle().widget->font());
-  Handle().widget->resize(metrics.horizontalAdvance(text.isEmpty() ? QStringLiteral(" ") : text),
-                          metrics.height());
+  auto* label = static_cast<backend::LabelFace*>(Handle().widget);
+  const QString text = label->text();
+  const QFontMetrics metrics(label->font());
+  // A CJK font's line can be taller than the design's cell by far more than its glyphs need
+  // (Noto CJK: 19 pixels at 13), and would then run over the next label or the group box's
+  // frame. The label is only as high as the ink of its font's ideographs, brackets and
+  // descenders, or of its own text where that reaches further; its text moves up by what is cut
+  // above, so that every label of a font keeps one baseline.
+  const QRect ink = metrics.tightBoundingRect(QStringLiteral("国(gy") + text);
+  const int cutAbove = std::clamp(metrics.ascent() + ink.top(), 0, metrics.height() - 1);
+  const int inkEnd =
+      std::clamp(metrics.ascent() + ink.bottom() + 1, cutAbove + 1, metrics.height());
+  label->SetRise(cutAbove);
+  label->resize(metrics.horizontalAdvance(text.isEmpty() ? QStringLiteral(" ") : text),
+                inkEnd - cutAbove);
 }
 
 TEdit::TEdit(TWinControl& parent)

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QStyle>
 #include <QTextDocument>
 #include <algorithm>
 #include <limits>
@@ -48,6 +49,18 @@ void GroupBoxFace::paintEvent(QPaintEvent*) {
   painter.setPen(
       palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
   painter.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, title());
+}
+
+void LabelFace::SetRise(int pixels) {
+  if (rise_ == pixels) return;
+  rise_ = pixels;
+  update();
+}
+
+void LabelFace::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  style()->drawItemText(&painter, contentsRect().adjusted(0, -rise_, 0, 0), int(alignment()),
+                        palette(), isEnabled(), text(), foregroundRole());
 }
 
 EditFace::EditFace(QWidget* parent) : QLineEdit(parent) {

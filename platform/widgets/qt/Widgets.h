@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <optional>
@@ -35,6 +36,20 @@ class GroupBoxFace : public QGroupBox {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+};
+
+// A label's text, drawn as QLabel draws plain text, but raised by as many pixels as the label
+// cuts off above its font's glyphs.
+class LabelFace : public QLabel {
+ public:
+  explicit LabelFace(QWidget* parent) : QLabel(parent) {}
+  void SetRise(int pixels);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int rise_ = 0;
 };
 
 // Selects the whole text on a focus that did not come from the mouse; the window's first
