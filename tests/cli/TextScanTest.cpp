@@ -100,5 +100,96 @@ TEST(IdqueryCliFind, RefusesOptionsThatDoNotFit) {
   }
 }
 
+// A number planted in random text, as written and as --mask and --mask-all give it.
+struct TPlanted {
+  std::string written;
+  std::string masked;
+  std::string maskedAll;
+};
+
+// Random text of tokens, CR LF and GBK pairs whose second byte is a letter among them, with
+// numbers planted between blanks; a line of over a megabyte spans several reads.
+struct TPlantedText {
+  std::string input;
+  std::string masked;
+  std::string maskedAll;
+};
+
+TPlantedText PlantNumbers(bool gbk, unsigned seed) {
+  const auto encoded = [&](const std::string& utf8) { return gbk ? Gbk(utf8) : utf8; };
+  const TPlanted planted[] = {
+      {"110101199003074514", "110101********4514", "110101********4514"},
+      {"110101900307451", "110101*****7451", "110101*****7451"},
+      {"11010119900307451x", "11010119900307451x", "110101********451x"},  // check fails
+      {encoded("１１０１０１１９９００３０７４５１４"),
+       encoded("１１０１０１＊＊＊＊＊＊＊＊４５１４"),
+       encoded("１１０１０１＊＊＊＊＊＊＊＊４５１４")},
+      {encoded("１１０１０１９９１３０１００１"), encoded("１１０１０１９９１３０１００１"),
+       encoded("１１０１０１＊＊＊＊＊１００１")},  // no 13th month
+  };
+  std::vector<std::string> tokens = {"a", "Zq", "9",  "42",   ",",  ".",
+                                     " ", " ",  "\t", "\r\n", "\n", "_"};
+  for (const char* utf8 : {"中", "码：", "１", "Ａ", "ｘ", "。"}) tokens.push_back(encoded(utf8));
+  if (gbk) {
+    tokens.insert(tokens.end(), {"\x81\x41", "\xA3\x58", "\x81"});
+  } else {
+    tokens.insert(tokens.end(), {"\xFF", "\xEF\xBC", "\x80"});
+  }
+  std::mt19937 random(seed);
+  TPlantedText text;
+  const auto append = [&](const std::string& input, const std::string& masked,
+                          const std::string& maskedAll) {
+    text.input += input;
+    text.masked += masked;
+    text.maskedAll += maskedAll;
+  };
+  for (int piece = 0; piece < 60000; ++piece) {
+    const bool longLine = piece >= 20000 && piece < 50000;
+    for (std::size_t n = random() % 30; n > 0; --n) {
+      const std::string& token = tokens[random() % tokens.size()];
+      if (longLine && token.find('\n') != std::string::npos) continue;
+      append(token, token, token);
+    }
+    const TPlanted& number = planted[random() % std::size(planted)];
+    append(" " + number.written + " ", " " + number.masked + " ", " " + number.maskedAll + " ");
+  }
+  return text;
+}
+
+TEST(IdqueryCliMask, ChangesNothingButTheMaskedCharacters) {
+  for (const bool gbk : {false, true}) {
+    const TPlantedText text = PlantNumbers(gbk, gbk ? 2u : 1u);
+    const std::string encoding = gbk ? "--encoding=gbk" : "--encoding=utf-8";
+    test::TCliRun run = RunOnBeijing({"--mask", encoding}, text.input);
+    EXPECT_EQ(run.status, kExitClean);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.size(), text.input.size());
+    EXPECT_TRUE(run.out == text.masked) << encoding;
+    run = RunOnBeijing({"--mask", "--mask-all", encoding}, text.input);
+    EXPECT_TRUE(run.out == text.maskedAll) << encoding;
+  }
+}
+
+TEST(IdqueryCliMask, KeepsAndMasksAsAskedAndTakesSpacedNumbers) {
+  const std::string text = "110101 19900307 4514\r\n110101199003074514";
+  EXPECT_EQ(RunOnBeijing({"--mask"}, text).out, "110101 19900307 4514\r\n110101********4514");
+  EXPECT_EQ(RunOnBeijing({"--mask", "--spaced", "--keep=1,2", "--mask-char=#"}, text).out,
+            "1##### ######## ##14\r\n1###############14");
+  EXPECT_EQ(RunOnBeijing({"--mask", "--mask-char=-"}, "１１０１０１９００３０７４５１").out,
+            "１１０１０１－－－－－７４５１");
+}
+
+TEST(IdqueryCliMask, MasksALineOfAHundredMegabytes) {
+  std::string line(std::size_t{100} << 20, ' ');
+  std::string expected = line;
+  for (const std::size_t at : {std::size_t{0}, (std::size_t{1} << 20) - 9, line.size() - 18}) {
+    line.replace(at, 18, "110101199003074514");
+    expected.replace(at, 18, "110101********4514");
+  }
+  const test::TCliRun run = RunOnBeijing({"--mask"}, line);
+  EXPECT_EQ(run.status, kExitClean);
+  EXPECT_TRUE(run.out == expected);
+}
+
 }  // namespace
 }  // namespace idq
