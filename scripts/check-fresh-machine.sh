@@ -2,7 +2,9 @@
 # Checks the README's Quick start on a fresh Debian 12 machine: makes a minimal Debian 12 root
 # with debootstrap, installs git only, clones the commit checked out here (HEAD) into it with
 # ../shared beside it, and runs the Quick start's two commands there as written: the first on a
-# private X server until its window shows, which is then closed; the second whole. Whatever it
+# private X server until its window shows, which is then closed; the second whole; then builds
+# the Debian source package from the commit's git archive there and compares its packages with
+# cpack's. Whatever it
 # mounts or starts is undone, and the root removed, on every exit, interrupted ones included.
 # Needs root, debootstrap, and Xvfb, xdotool and Python 3 on this machine (scripts/setup-deps.sh).
 set -euo pipefail
@@ -210,6 +212,22 @@ step "${quick_start[1]}"
 status=0
 in_root "cd ~/idquery && ${quick_start[1]}" || status=$?
 ((status == 0)) || fail "${quick_start[1]} failed with status $status"
+step_done
+
+# The Debian source package, from the commit's git archive, in the same root (whose packages the
+# test command has installed, and whose build/ holds cpack's packages to compare with).
+step "dpkg-buildpackage -us -uc of the git archive, its packages against cpack's"
+status=0
+in_root 'set -e; cd ~/idquery; version=$(dpkg-parsechangelog -S Version)
+  rm -rf ~/source; mkdir ~/source
+  git archive --prefix="idquery-$version/" HEAD | tar -x -C ~/source
+  cd ~/source/idquery-$version
+  DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq ./ >/dev/null
+  DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -us -uc >../build.log 2>&1 ||
+    { tail -n 40 ../build.log; exit 1; }
+  lintian --fail-on error ../idquery_"$version".dsc
+  ~/idquery/tests/packaging/same_packages.sh ~/idquery/build ~/source' || status=$?
+((status == 0)) || fail "the Debian source package failed with status $status"
 step_done
 
 echo "== fresh machine: the Quick start passed in $SECONDS s"
