@@ -124,7 +124,7 @@ mount_in_root() {
 # No LANG, as in a container: what needs a UTF-8 locale sets one itself.
 in_root() {
   local settings=()
-  while [[ $1 == *=* ]]; do
+  while [[ $1 =~ ^[A-Za-z_][A-Za-z0-9_]*= ]]; do
     settings+=("$1")
     shift
   done
