@@ -9,6 +9,12 @@ set(CPACK_PACKAGE_CONTACT "${IDQUERY_MAINTAINER}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY idquery)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/SourceDateEpoch.cmake)
 set(CPACK_IDQUERY_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+# The source archive (cpack --config CPackSourceConfig.cmake): the sources alone, under
+# idquery-VERSION/, as git archive gives them; no build folder, package or editor file in it.
+set(CPACK_SOURCE_GENERATOR TXZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build[^/]*/" "/obj-[^/]*/"
+    "/_CPack_Packages/" "\\\\.deb$" "\\\\.swp$" "~$")
 if(WIN32)
   # Only here: CPack would put a summary in front of every Debian package's own synopsis.
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Checks mainland-China resident identity numbers")

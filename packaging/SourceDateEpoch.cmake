@@ -1,6 +1,7 @@
-# Read by cpack before it packs: the time stamp of every packaged file and archive member is
-# SOURCE_DATE_EPOCH, so that one commit always gives the same packages. A packager's own value
-# wins; else it is the time of the last commit, when the source is a git checkout.
+# Read by cpack before it packs (binary and source packages): the time stamp of every packaged
+# file and archive member is SOURCE_DATE_EPOCH, so that one commit always gives the same
+# packages. A packager's own value wins; else it is the time of the last commit, when the source
+# is a git checkout.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   find_program(idquery_git git)
   if(idquery_git)
@@ -12,4 +13,9 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
       set(ENV{SOURCE_DATE_EPOCH} ${idquery_commit_time})
     endif()
   endif()
+endif()
+
+# The source archive holds the tree as it is, not under the binary packages' /usr.
+if(CPACK_INSTALLED_DIRECTORIES)
+  set(CPACK_PACKAGING_INSTALL_PREFIX "")
 endif()

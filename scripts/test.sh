@@ -14,7 +14,8 @@ cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 # The Debian packages, checked as Debian checks its own; an error fails the run.
 (cd build && rm -f ./*.deb && cpack -G DEB >/dev/null && lintian --fail-on error ./*.deb &&
-  ../tests/packaging/synopses.sh ./*.deb && ../tests/packaging/reproducible.sh .)
+  ../tests/packaging/synopses.sh ./*.deb && ../tests/packaging/reproducible.sh . &&
+  ../tests/packaging/source_archive.sh . 1.0.0)
 
 scripts/test-windows.sh
 
