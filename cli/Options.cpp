@@ -44,7 +44,8 @@ constexpr char kFooter[] =
     "      the rows of a spreadsheet export, each with its answer after it, as CSV\n"
     "      for a spreadsheet to open\n"
     "  idquery-cli --find --plausible-only --format=json server.log\n"
-    "  idquery-cli --mask --encoding=gbk export.txt > export-masked.txt\n";
+    "  idquery-cli --mask --encoding=gbk export.txt > export-masked.txt\n"
+    "  idquery-cli --make=1000 --region=4401 --sex=f --seed=1 > test-numbers.txt\n";
 
 // A value of one of the `spellings` in any case, turned into the spelling that the first of its
 // pair names; any other value is a usage error.
@@ -143,6 +144,35 @@ char ParseMaskChar(const std::string& value) {
   return value[0];
 }
 
+// A date of --born: YYYY-MM-DD or YYYYMMDD.
+std::optional<TCivilDate> ParseDate(std::string text) {
+  if (text.size() == 10 && text[4] == '-' && text[7] == '-')
+    text = text.substr(0, 4) + text.substr(5, 2) + text.substr(8, 2);
+  if (text.size() != 8 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  const TCivilDate date{std::stoi(text.substr(0, 4)),
+                        static_cast<unsigned>(std::stoi(text.substr(4, 2))),
+                        static_cast<unsigned>(std::stoi(text.substr(6, 2)))};
+  return IsRealDate(date) ? std::optional<TCivilDate>(date) : std::nullopt;
+}
+
+// --born FROM..TO, the first day not after the last.
+void ParseBorn(const std::string& value, TSettings& settings) {
+  const std::size_t dots = value.find("..");
+  const std::optional<TCivilDate> from =
+      dots == std::string::npos ? std::nullopt : ParseDate(value.substr(0, dots));
+  const std::optional<TCivilDate> to =
+      dots == std::string::npos ? std::nullopt : ParseDate(value.substr(dots + 2));
+  if (!from || !to || *from > *to) {
+    throw CLI::ValidationError(
+        "--born",
+        "two real dates, the first not after the second, as 1980-01-01..1999-12-31: " + value);
+  }
+  settings.bornFrom = *from;
+  settings.bornTo = *to;
+}
+
 }  // namespace
 
 std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& settings,
@@ -236,6 +266,43 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
                  "with its full-width form (default: *)")
       ->type_name("CHAR")
       ->needs(maskOption);
+  std::string born;
+  std::string sex;
+  CLI::Option* makeOption =
+      app.add_option("--make", settings.makeCount,
+                     "write N distinct made numbers with a valid check character, one per line, "
+                     "for test data, and exit")
+          ->type_name("N")
+          ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{100000000}).description(""))
+          ->excludes(findOption)
+          ->excludes(maskOption);
+  app.add_option("--region", settings.makeRegion,
+                 "--make: in the region of this 2-, 4- or 6-digit code of the table (default: "
+                 "any county)")
+      ->type_name("CODE")
+      ->needs(makeOption)
+      ->check(CLI::Validator(
+          [](std::string& code) {
+            const bool digits =
+                std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+            return digits && (code.size() == 2 || code.size() == 4 || code.size() == 6)
+                       ? std::string()
+                       : "2, 4 or 6 digits: " + code;
+          },
+          ""));
+  app.add_option("--born", born,
+                 "--make: born from the one date to the other, as 1980-01-01..1999-12-31 "
+                 "(default: from 1940-01-01 to today)")
+      ->type_name("FROM..TO")
+      ->needs(makeOption);
+  app.add_option("--sex", sex, "--make: of sex m or f (default: either)")
+      ->type_name("m|f")
+      ->needs(makeOption)
+      ->transform(OneOf({{"m", "m"}, {"f", "f"}}));
+  app.add_option("--seed", settings.makeSeed,
+                 "--make: the same numbers every time for the same S (default: new ones)")
+      ->type_name("S")
+      ->needs(makeOption);
   CLI::Option* files = app.add_option("FILE", settings.files);
   app.add_flag("--table", settings.printTable,
                "write the built-in division table, one row per line, and exit")
@@ -267,6 +334,19 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
     if (!keep.empty()) ParseKeep(keep, settings.mask);
     if (!maskChar.empty()) settings.mask.maskChar = ParseMaskChar(maskChar);
     settings.mode = find ? TMode::Find : mask ? TMode::Mask : TMode::Query;
+    if (makeOption->count() > 0) {
+      settings.mode = TMode::Make;
+      if (!settings.files.empty() || settings.printTable || settings.header ||
+          formatOption->count() > 0 || inputFormatOption->count() > 0) {
+        throw CLI::ValidationError("--make", "reads no input and writes only numbers");
+      }
+      settings.bornTo = Today();
+      if (!born.empty()) ParseBorn(born, settings);
+      settings.makeSex = sex == "m"   ? TSexChoice::Male
+                         : sex == "f" ? TSexChoice::Female
+                                      : TSexChoice::Any;
+      settings.makeSeeded = app.count("--seed") > 0;
+    }
     if (settings.spreadsheet && formatOption->count() == 0) format = "csv";
     if (settings.header && format == "json") {
       throw CLI::ValidationError("--header", "applies to the tsv and csv formats only");

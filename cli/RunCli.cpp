@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,6 +73,35 @@ int ScanText(std::span<const std::string> inputs, TByteSource& standardInput,
   return settings.mode == TMode::Find && !scan.FoundAny() ? kExitInputProblem : kExitClean;
 }
 
+// --make: the numbers, one per line; a region the table does not hold, or fewer distinct numbers
+// than asked for, is a usage error.
+int WriteMadeNumbers(const TSettings& settings, const TDivisionTable& table, std::ostream& out,
+                     std::ostream& err) {
+  std::vector<std::string> codes = RegionCodes(table, settings.makeRegion);
+  const auto refuse = [&](const std::string& message) {
+    err << "idquery-cli: " << message << "\nTry 'idquery-cli --help' for more information.\n";
+    return kExitFailure;
+  };
+  if (codes.empty()) return refuse("--region: the table holds no region " + settings.makeRegion);
+  const std::uint64_t seed = settings.makeSeeded ? settings.makeSeed : std::random_device()();
+  TNumberMaker maker(std::move(codes), settings.bornFrom, settings.bornTo, settings.makeSex, seed);
+  if (maker.Possible() < settings.makeCount) {
+    return refuse("--make: only " + std::to_string(maker.Possible()) +
+                  " distinct numbers fit the region, dates and sex asked for");
+  }
+  std::string lines;
+  for (std::uint64_t i = 0; i < settings.makeCount; ++i) {
+    lines += maker.Next();
+    lines += '\n';
+    if (lines.size() >= (std::size_t{1} << 16)) {
+      WriteOutput(out, lines);
+      lines.clear();
+    }
+  }
+  WriteAndFlush(out, lines);
+  return kExitClean;
+}
+
 }  // namespace
 
 int RunCli(std::span<const std::string> args, TByteSource& standardInput, std::ostream& out,
@@ -95,6 +125,7 @@ int RunCli(std::span<const std::string> args, TByteSource& standardInput, std::o
     }
     if (inputs.empty()) inputs.emplace_back("-");
 
+    if (settings.mode == TMode::Make) return WriteMadeNumbers(settings, table, out, err);
     if (settings.mode != TMode::Query)
       return ScanText(inputs, standardInput, settings, table, out, err);
     TPipeline pipeline(settings, table, out, err);

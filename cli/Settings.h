@@ -1,8 +1,10 @@
 #pragma once
 
 #include <core/NumberFinder.h>
+#include <core/NumberMaker.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,8 @@
 namespace idq {
 
 // What the run does with its input: answer each line or record, find the numbers in running text,
-// or copy it with their middles masked.
-enum class TMode { Query, Find, Mask };
+// or copy it with their middles masked; or make numbers for test data.
+enum class TMode { Query, Find, Mask, Make };
 
 // What the options of one run ask for.
 struct TSettings {
@@ -35,6 +37,13 @@ struct TSettings {
   bool plausibleOnly = false;  // --find writes only the numbers that could be real
   bool maskAll = false;        // --mask masks every candidate, not only the plausible ones
   TMaskOptions mask;
+  std::uint64_t makeCount = 0;
+  std::string makeRegion;  // 2, 4 or 6 digits; empty for any county
+  TCivilDate bornFrom{1940, 1, 1};
+  TCivilDate bornTo;  // today unless given
+  TSexChoice makeSex = TSexChoice::Any;
+  std::uint64_t makeSeed = 0;
+  bool makeSeeded = false;
 };
 
 }  // namespace idq

@@ -3,7 +3,6 @@
 #include <core/Query.h>
 
 #include <array>
-#include <chrono>
 #include <vector>
 
 #include "Output.h"
@@ -14,13 +13,6 @@ namespace {
 constexpr std::size_t kReadSize = std::size_t{1} << 20;
 // Output is written once this much has gathered.
 constexpr std::size_t kWriteSize = std::size_t{1} << 20;
-
-TCivilDate Today() {
-  using namespace std::chrono;
-  const year_month_day today{floor<days>(system_clock::now())};
-  return {static_cast<int>(today.year()), static_cast<unsigned>(today.month()),
-          static_cast<unsigned>(today.day())};
-}
 
 }  // namespace
 

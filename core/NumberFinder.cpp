@@ -197,6 +197,18 @@ bool TableHoldsCode(const TDivisionTable& table, std::string_view code) {
   return false;
 }
 
+bool IsRealDate(TCivilDate date) {
+  using namespace std::chrono;
+  return year_month_day{year(date.year), month(date.month), day(date.day)}.ok();
+}
+
+TCivilDate Today() {
+  using namespace std::chrono;
+  const year_month_day today{floor<days>(system_clock::now())};
+  return {static_cast<int>(today.year()), static_cast<unsigned>(today.month()),
+          static_cast<unsigned>(today.day())};
+}
+
 bool IsPlausibleNumber(std::string_view number, const TDivisionTable& table, TCivilDate today) {
   if (!HasNumberForm(number)) return false;
   std::string date;
@@ -207,12 +219,10 @@ bool IsPlausibleNumber(std::string_view number, const TDivisionTable& table, TCi
   } else {
     date = "19" + std::string(number.substr(6, 6));
   }
-  using namespace std::chrono;
-  const year_month_day birth{year(std::stoi(date.substr(0, 4))),
-                             month(static_cast<unsigned>(std::stoi(date.substr(4, 2)))),
-                             day(static_cast<unsigned>(std::stoi(date.substr(6, 2))))};
-  const year_month_day now{year(today.year), month(today.month), day(today.day)};
-  return birth.ok() && birth <= now && TableHoldsCode(table, number.substr(0, 6));
+  const TCivilDate birth{std::stoi(date.substr(0, 4)),
+                         static_cast<unsigned>(std::stoi(date.substr(4, 2))),
+                         static_cast<unsigned>(std::stoi(date.substr(6, 2)))};
+  return IsRealDate(birth) && birth <= today && TableHoldsCode(table, number.substr(0, 6));
 }
 
 void AppendMasked(std::string& out, std::string_view span, TTextEncoding encoding,

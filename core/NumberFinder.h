@@ -43,7 +43,15 @@ struct TCivilDate {
   int year = 0;
   unsigned month = 0;
   unsigned day = 0;
+
+  // Later dates compare greater.
+  friend auto operator<=>(const TCivilDate&, const TCivilDate&) = default;
 };
+
+// Whether the date is one of the calendar: 1990-02-30 is not.
+bool IsRealDate(TCivilDate date);
+// Today, as the system clock gives it in UTC.
+TCivilDate Today();
 
 // Whether the 15 or 18 ASCII characters could be a real number: an 18-character one passes the
 // check; the birth date (19YYMMDD for 15 digits) is a real date not after `today`; the first six
