@@ -23,6 +23,12 @@ TFont FontB(bool bold) { return {Gbk("宋体"), -16, bold, clWindowText}; }
 // What the number box holds, as the copied results and a screen reader name it.
 constexpr std::string_view kNumberLabel = "身份证号码";
 
+// What a screen reader says for a result label: the caption beside it, then the result.
+std::string Captioned(const TLabel& caption, const TLabel& result) {
+  const std::string text = result.Caption();
+  return text.empty() ? caption.Caption() : caption.Caption() + ' ' + text;
+}
+
 }  // namespace
 
 // The window's design, control by control in the order the form creates them.
@@ -59,6 +65,7 @@ TForm1::TForm1() {
   Edit1->SetBounds(2, 27, 145, 21);
   Edit1->SetText(Gbk("输入身份证号码"));
   Edit1->SetTabOrder(0);
+  Edit1->SetAccessibleName(Gbk(kNumberLabel));
 
   Button1 = Create<TButton>();
   Button1->SetName("Button1");
@@ -126,6 +133,19 @@ TForm1::TForm1() {
   TMenuItem* copyResults = PopupMenu().Add(Gbk("复制结果"));
   copyResults->CtrlKey = 'C';
   copyResults->OnClick = {this, &TForm1::CopyResultsClick};
+  NameResults();
+}
+
+std::string TForm1::NameResults() {
+  const std::pair<TLabel*, TLabel*> captioned[] = {
+      {Label7, Label4}, {Label8, Label10}, {Label6, Label9}, {Label5, Label2}, {Label5, Label11}};
+  std::string names;
+  for (const auto& [caption, result] : captioned) {
+    const std::string name = Captioned(*caption, *result);
+    result->SetAccessibleName(name);
+    names += (names.empty() ? "" : Gbk("，")) + name;
+  }
+  return names;
 }
 
 void TForm1::Button1Click(TObject* /*Sender*/) {
@@ -145,6 +165,12 @@ void TForm1::Button1Click(TObject* /*Sender*/) {
   Label2->SetFontColor(result.ProvinceColor);
   Label11->SetCaption(result.LocalityText);
   Label11->SetFontColor(result.LocalityColor);
+  // A screen reader drops the labels' changes, but says the new description of the button that
+  // has the focus: the notice with the upgraded number, and the results as the labels are named.
+  const std::string results = NameResults();
+  const std::string notice = Label3->Caption();
+  Button1->SetAccessibleDescription(
+      notice.empty() ? results : notice + ' ' + Edit1->Text() + Gbk("，") + results);
 }
 
 void TForm1::CopyResultsClick(TObject* /*Sender*/) {

@@ -3,6 +3,8 @@
 #include <platform/widgets/Forms.h>
 #include <platform/widgets/StdCtrls.h>
 
+#include <string>
+
 namespace idq {
 
 // The program's one window: the number box, the query button and the labels that show a query's
@@ -31,6 +33,10 @@ class TForm1 : public TForm {
   void Button1Click(TObject* Sender);
   // Puts what the window shows on the clipboard, one "label: value" line per result.
   void CopyResultsClick(TObject* Sender);
+
+ private:
+  // Names each result label after the caption beside it, with its result; returns the names.
+  std::string NameResults();
 };
 
 extern TForm1* Form1;

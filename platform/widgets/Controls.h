@@ -87,6 +87,10 @@ class TControl : public TObject {
   virtual void SetFont(const TFont& font);
   void SetEnabled(bool enabled);
   bool Enabled() const;
+  // What a screen reader says for the control in place of what the platform would make up, and
+  // its longer description; empty texts leave the platform's own.
+  void SetAccessibleName(std::string_view gbkName);
+  void SetAccessibleDescription(std::string_view gbkDescription);
 
   // The toolkit's object behind the control; each backend defines it in its Native.h, for
   // its own files and its tests.

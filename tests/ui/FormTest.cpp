@@ -8,6 +8,7 @@
 #include <ui/Unit1.h>
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -534,6 +535,48 @@ class FormTest : public QObject {
     QVERIFY2(std::any_of(items.begin(), items.end(),
                          [&paste](const QString& item) { return item.contains(paste); }),
              qPrintable(items.join(U(" | "))));
+  }
+
+  // What a screen reader is told: every control's role and name, each result named after the
+  // caption beside it, never after the group box; after a click, the button's description holds
+  // the results.
+  void controlsHaveTheirAccessibleNamesAndTheButtonSaysTheResults() {
+    const auto accessible = [this](const char* name) {
+      return QAccessible::queryAccessibleInterface(Find<QWidget>(name));
+    };
+    const struct {
+      const char* control;
+      QAccessible::Role role;
+      const char* name;
+    } atStart[] = {
+        {"Edit1", QAccessible::EditableText, "身份证号码"},
+        {"Button1", QAccessible::Button, "查询"},
+        {"GroupBox1", QAccessible::Grouping, "身份证信息"},
+        {"Label7", QAccessible::StaticText, "校验情况:"},
+        {"Label4", QAccessible::StaticText, "校验情况: 情况"},
+        {"Label10", QAccessible::StaticText, "性别: 性别"},
+        {"Label9", QAccessible::StaticText, "出生日期: 日期"},
+        {"Label2", QAccessible::StaticText, "户口所在地: 省份"},
+        {"Label11", QAccessible::StaticText, "户口所在地: 城市"},
+    };
+    for (const auto& c : atStart) {
+      QAccessibleInterface* control = accessible(c.control);
+      QVERIFY(control != nullptr);
+      QCOMPARE(control->role(), c.role);
+      QCOMPARE(control->text(QAccessible::Name), U(c.name));
+    }
+    // The start text leaves the place labels empty.
+    QTest::mouseClick(Button1(), Qt::LeftButton);
+    QCOMPARE(accessible("Label2")->text(QAccessible::Name), U("户口所在地:"));
+    QCOMPARE(accessible("Label11")->text(QAccessible::Name), U("户口所在地:"));
+    QCOMPARE(accessible("Button1")->text(QAccessible::Description),
+             U("校验情况: 失败，性别: 女，出生日期: 份证年号月码日，户口所在地:，户口所在地:"));
+    Query("110101991301001");
+    QCOMPARE(accessible("Label4")->text(QAccessible::Name), U("校验情况: 成功"));
+    QCOMPARE(
+        accessible("Button1")->text(QAccessible::Description),
+        U("升为18位为: 110101199913010018，校验情况: 成功，性别: 男，出生日期: 1999年13月01日，"
+          "户口所在地: 北京市，户口所在地: (市辖区)东城区"));
   }
 
   void editBoxHasNoLengthLimit() {

@@ -5,6 +5,7 @@
 #include <core/Query.h>
 #include <data/BuiltInTable.h>
 #include <gtest/gtest.h>
+#include <oleacc.h>
 #include <platform/CodePage.h>
 #include <platform/widgets/Forms.h>
 #include <platform/widgets/win32/Native.h>
@@ -539,6 +540,46 @@ TEST_F(Win32FormTest, ResultAreaMenuAndCtrlCOnTheButtonCopyTheResults) {
   EmptyTheClipboard();
   Key('C');
   EXPECT_EQ(ClipboardText(), L"");
+}
+
+std::wstring AccessibleName(HWND window) {
+  IAccessible* accessible = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                        __uuidof(IAccessible),
+                                        reinterpret_cast<void**>(&accessible)))) {
+    return L"(none)";
+  }
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR name = nullptr;
+  std::wstring result = L"(no name)";
+  if (SUCCEEDED(accessible->get_accName(self, &name)) && name != nullptr) {
+    result = name;
+    SysFreeString(name);
+  }
+  accessible->Release();
+  return result;
+}
+
+// Wine has no annotation service: there a screen reader gets the system's own names.
+bool SystemHasAnnotations() {
+  IAccPropServices* services = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                              IID_IAccPropServices, reinterpret_cast<void**>(&services)))) {
+    return false;
+  }
+  const MSAAPROPID name = PROPID_ACC_NAME;
+  const HRESULT cleared = services->ClearHwndProps(
+      GetDesktopWindow(), static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &name, 1);
+  services->Release();
+  return cleared != E_NOTIMPL;
+}
+
+TEST_F(Win32FormTest, ControlsHaveTheirAccessibleNames) {
+  if (!SystemHasAnnotations()) GTEST_SKIP() << "the system has no accessibility annotations";
+  EXPECT_EQ(AccessibleName(Find("Edit1")), W("身份证号码"));
+  EXPECT_EQ(AccessibleName(Find("Label4")), W("校验情况: 情况"));
 }
 
 // Edit1 has no length limit: a paste longer than the system's default limit of 32,767

@@ -36,6 +36,14 @@ void TControl::SetFont(const TFont& font) {
 void TControl::SetEnabled(bool enabled) { handle_->widget->setEnabled(enabled); }
 bool TControl::Enabled() const { return handle_->widget->isEnabled(); }
 
+void TControl::SetAccessibleName(std::string_view gbkName) {
+  handle_->widget->setAccessibleName(backend::FromGbk(gbkName));
+}
+
+void TControl::SetAccessibleDescription(std::string_view gbkDescription) {
+  handle_->widget->setAccessibleDescription(backend::FromGbk(gbkDescription));
+}
+
 void TWinControl::ApplyTabOrder() {
   const std::vector<TWinControl*> ordered = WindowedChildrenInTabOrder();
   for (std::size_t i = 1; i < ordered.size(); ++i) {

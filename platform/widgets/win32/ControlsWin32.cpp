@@ -1,3 +1,4 @@
+#include <oleacc.h>
 #include <platform/widgets/Controls.h>
 
 #include "ChildWindows.h"
@@ -63,6 +64,36 @@ void TControl::SetFont(const TFont& font) {
 
 void TControl::SetEnabled(bool enabled) { EnableWindow(handle_->window, enabled ? TRUE : FALSE); }
 bool TControl::Enabled() const { return IsWindowEnabled(handle_->window) != FALSE; }
+
+namespace {
+
+// A text that the system's accessibility layer hands screen readers in place of its own, through
+// its annotation service where the system has one; an empty text takes the annotation back.
+void Annotate(HWND window, const MSAAPROPID& property, std::string_view gbkText) {
+  IAccPropServices* services = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                              IID_IAccPropServices, reinterpret_cast<void**>(&services)))) {
+    return;
+  }
+  const std::wstring text = backend::FromGbk(gbkText);
+  if (text.empty()) {
+    services->ClearHwndProps(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &property, 1);
+  } else {
+    services->SetHwndPropStr(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, property,
+                             text.c_str());
+  }
+  services->Release();
+}
+
+}  // namespace
+
+void TControl::SetAccessibleName(std::string_view gbkName) {
+  Annotate(handle_->window, PROPID_ACC_NAME, gbkName);
+}
+
+void TControl::SetAccessibleDescription(std::string_view gbkDescription) {
+  Annotate(handle_->window, PROPID_ACC_DESCRIPTION, gbkDescription);
+}
 
 void TWinControl::ApplyTabOrder() {
   const std::vector<TWinControl*> ordered = WindowedChildrenInTabOrder();

@@ -1,3 +1,4 @@
+#include <objbase.h>
 #include <platform/CodePage.h>
 #include <platform/widgets/Forms.h>
 #include <platform/widgets/StdCtrls.h>
@@ -238,6 +239,8 @@ TApplication::~TApplication() = default;
 
 void TApplication::Initialize() {
   if (platform_) return;
+  // The accessibility annotations are COM objects of this thread.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   RegisterFormClass();
