@@ -15,6 +15,7 @@ packages=(
   fonts-wqy-microhei    # a CJK font, so Chinese never renders as boxes
   qt6-translations-l10n # Qt's own texts on a Chinese desktop, tested
   xvfb xdotool x11-apps # end-to-end test of the real window
+  python3-pyatspi dbus-daemon # its accessibility tree, as a screen reader reads it
   dpkg-dev file         # cpack -G DEB with shlibdeps
   lintian               # checks the Debian packages
   mandoc                # checks the man pages

@@ -577,6 +577,11 @@ bool SystemHasAnnotations() {
 }
 
 TEST_F(Win32FormTest, ControlsHaveTheirAccessibleNames) {
+  // Without a name of its own MSAA names an edit box after the label just before it in the
+  // z-order, and a label after its text: the windowed controls come first, so no label's text,
+  // such as the empty Label1 under it, names the edit box.
+  EXPECT_EQ(GetWindow(Find("Edit1"), GW_HWNDPREV), nullptr);
+  EXPECT_EQ(GetWindow(Find("Edit1"), GW_HWNDNEXT), Find("Button1"));
   if (!SystemHasAnnotations()) GTEST_SKIP() << "the system has no accessibility annotations";
   EXPECT_EQ(AccessibleName(Find("Edit1")), W("身份证号码"));
   EXPECT_EQ(AccessibleName(Find("Label4")), W("校验情况: 情况"));
