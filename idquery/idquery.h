@@ -159,6 +159,45 @@ IDQUERY_API size_t idquery_batch_count(const idquery_batch* batch);
 /* Result `index` of the batch, owned by it and valid until its next query; null past the end. */
 IDQUERY_API const idquery_result* idquery_batch_result(const idquery_batch* batch, size_t index);
 
+/*
+ * Numbers in running text.  A candidate is 18 characters (17 digits, then a digit, X or x) or 15
+ * digits, ASCII or full-width (０-９, Ｘ, ｘ), that no ASCII or full-width letter or digit touches;
+ * with IDQUERY_FIND_SPACED also one printed as 6, 8 and 4 characters with blanks (spaces or tabs)
+ * between. A candidate is plausible when it could be real: an 18-character one passes the check,
+ * the birth date is a real date not after today (UTC), and the first six digits are a code of
+ * the built-in table. A byte that starts no character of the encoding is a character of its own.
+ */
+#define IDQUERY_FIND_SPACED 1 /* flag: also numbers printed in groups of 6, 8 and 4 */
+#define IDQUERY_MASK_ALL 2    /* flag of idquery_mask: every candidate, plausible or not */
+
+/* Where a candidate lies in a text, in bytes from its start. */
+typedef struct idquery_span {
+  size_t offset;
+  size_t size;   /* the blanks between spaced groups included */
+  int plausible; /* 1 when it could be real, else 0 */
+} idquery_span;
+
+/*
+ * Finds the candidates in the `size` bytes at `text`, in `encoding`, and writes the first
+ * `capacity` of them, in order, to `spans`; *count gets how many there are, also when the spans
+ * cannot hold them all (IDQUERY_ERROR_BUFFER_TOO_SMALL), so a call with null spans and capacity 0
+ * asks for the count. `flags` is 0 or IDQUERY_FIND_SPACED.
+ */
+IDQUERY_API idquery_status idquery_find(const char* text, size_t size, int encoding, int flags,
+                                        idquery_span* spans, size_t capacity, size_t* count);
+
+/*
+ * Copies the `size` bytes at `text`, in `encoding`, and a NUL into `buffer`, which holds
+ * `capacity` bytes, with every plausible candidate (every candidate, with IDQUERY_MASK_ALL)
+ * masked: its first `keep_first` and last `keep_last` characters stay, each other one becomes
+ * `mask_char` (printable ASCII, 0x21 to 0x7E), full-width for a full-width character. Blanks
+ * between spaced groups stay, so the copy has exactly `size` bytes, and every byte outside the
+ * masked characters is as it was. `flags` combines IDQUERY_FIND_SPACED and IDQUERY_MASK_ALL.
+ */
+IDQUERY_API idquery_status idquery_mask(const char* text, size_t size, int encoding, int flags,
+                                        int keep_first, int keep_last, int mask_char, char* buffer,
+                                        size_t capacity);
+
 #ifdef __cplusplus
 }
 #endif

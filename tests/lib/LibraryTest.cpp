@@ -176,6 +176,101 @@ TEST(Library, ReportsMisuseAsAStatus) {
   }
 }
 
+TEST(LibraryFind, ReportsTheSpanOfEveryCandidateAndWhetherItCouldBeReal) {
+  const std::string text =
+      "a 110101199003074514, １１０１０１９００３０７４５１ 110101199003074515 "
+      "110101 19900307 4514 1101011990030745140";
+  idquery_span spans[4] = {};
+  std::size_t count = 0;
+  ASSERT_EQ(idquery_find(text.data(), text.size(), IDQUERY_UTF8, 0, spans, 4, &count), IDQUERY_OK);
+  ASSERT_EQ(count, 3u);
+  EXPECT_EQ(text.substr(spans[0].offset, spans[0].size), "110101199003074514");
+  EXPECT_EQ(text.substr(spans[1].offset, spans[1].size), "１１０１０１９００３０７４５１");
+  EXPECT_EQ(text.substr(spans[2].offset, spans[2].size), "110101199003074515");
+  EXPECT_EQ(spans[0].plausible, 1);
+  EXPECT_EQ(spans[1].plausible, 1);
+  EXPECT_EQ(spans[2].plausible, 0);  // the check fails
+
+  ASSERT_EQ(idquery_find(text.data(), IDQUERY_NUL_TERMINATED, IDQUERY_UTF8, IDQUERY_FIND_SPACED,
+                         nullptr, 0, &count),
+            IDQUERY_ERROR_BUFFER_TOO_SMALL);
+  EXPECT_EQ(count, 4u);
+  EXPECT_EQ(
+      idquery_find(text.data(), text.size(), IDQUERY_UTF8, IDQUERY_FIND_SPACED, spans, 2, &count),
+      IDQUERY_ERROR_BUFFER_TOO_SMALL);
+  EXPECT_EQ(count, 4u);
+  EXPECT_EQ(text.substr(spans[1].offset, spans[1].size), "１１０１０１９００３０７４５１");
+
+  const std::string gbk = Gbk("号码：１１０１０１９００３０７４５１");
+  ASSERT_EQ(idquery_find(gbk.data(), gbk.size(), IDQUERY_GBK, 0, spans, 4, &count), IDQUERY_OK);
+  ASSERT_EQ(count, 1u);
+  EXPECT_EQ(spans[0].offset, 6u);
+  EXPECT_EQ(spans[0].size, 30u);
+}
+
+TEST(LibraryMask, CopiesTheTextWithThePlausibleNumbersMasked) {
+  const std::string text =
+      "a 110101199003074514\r\n１１０１０１９００３０７４５１ 110101199003074515";
+  std::vector<char> buffer(text.size() + 1, 'z');
+  ASSERT_EQ(idquery_mask(text.data(), text.size(), IDQUERY_UTF8, 0, 6, 4, '*', buffer.data(),
+                         buffer.size()),
+            IDQUERY_OK);
+  EXPECT_EQ(std::string(buffer.data()),
+            "a 110101********4514\r\n１１０１０１＊＊＊＊＊７４５１ 110101199003074515");
+  ASSERT_EQ(idquery_mask(text.data(), text.size(), IDQUERY_UTF8, IDQUERY_MASK_ALL, 0, 1, '#',
+                         buffer.data(), buffer.size()),
+            IDQUERY_OK);
+  EXPECT_EQ(std::string(buffer.data()),
+            "a #################4\r\n＃＃＃＃＃＃＃＃＃＃＃＃＃＃１ #################5");
+  const std::string spaced = "110101 19900307 4514";
+  ASSERT_EQ(idquery_mask(spaced.data(), spaced.size(), IDQUERY_UTF8, IDQUERY_FIND_SPACED, 6, 4, '*',
+                         buffer.data(), buffer.size()),
+            IDQUERY_OK);
+  EXPECT_EQ(std::string(buffer.data()), "110101 ******** 4514");
+}
+
+TEST(LibraryFind, ReportsMisuseAsAStatus) {
+  const char* text = "110101199003074514";
+  idquery_span span{};
+  std::size_t count = 99;
+  char buffer[32];
+  EXPECT_EQ(idquery_find(nullptr, 5, IDQUERY_UTF8, 0, &span, 1, &count),
+            IDQUERY_ERROR_NULL_POINTER);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(idquery_find(text, 18, IDQUERY_UTF8, 0, nullptr, 1, &count),
+            IDQUERY_ERROR_NULL_POINTER);
+  EXPECT_EQ(idquery_find(text, 18, IDQUERY_UTF8, 0, &span, 1, nullptr), IDQUERY_ERROR_NULL_POINTER);
+  EXPECT_EQ(idquery_find(text, 18, 2, 0, &span, 1, &count), IDQUERY_ERROR_INVALID_ARGUMENT);
+  EXPECT_EQ(idquery_find(text, 18, IDQUERY_UTF8, IDQUERY_MASK_ALL, &span, 1, &count),
+            IDQUERY_ERROR_INVALID_ARGUMENT);
+  EXPECT_EQ(idquery_find(nullptr, 0, IDQUERY_UTF8, 0, nullptr, 0, &count), IDQUERY_OK);
+  EXPECT_EQ(count, 0u);
+
+  const struct {
+    const char* text;
+    int encoding, flags, keepFirst, keepLast, maskChar;
+    char* buffer;
+    std::size_t capacity;
+    idquery_status expected;
+  } masks[] = {
+      {nullptr, IDQUERY_UTF8, 0, 6, 4, '*', buffer, 32, IDQUERY_ERROR_NULL_POINTER},
+      {text, IDQUERY_UTF8, 0, 6, 4, '*', nullptr, 32, IDQUERY_ERROR_NULL_POINTER},
+      {text, -1, 0, 6, 4, '*', buffer, 32, IDQUERY_ERROR_INVALID_ARGUMENT},
+      {text, IDQUERY_UTF8, 4, 6, 4, '*', buffer, 32, IDQUERY_ERROR_INVALID_ARGUMENT},
+      {text, IDQUERY_UTF8, 0, -1, 4, '*', buffer, 32, IDQUERY_ERROR_INVALID_ARGUMENT},
+      {text, IDQUERY_UTF8, 0, 6, -1, '*', buffer, 32, IDQUERY_ERROR_INVALID_ARGUMENT},
+      {text, IDQUERY_UTF8, 0, 6, 4, ' ', buffer, 32, IDQUERY_ERROR_INVALID_ARGUMENT},
+      {text, IDQUERY_UTF8, 0, 6, 4, 0x7F, buffer, 32, IDQUERY_ERROR_INVALID_ARGUMENT},
+      {text, IDQUERY_UTF8, 0, 6, 4, '*', buffer, 18, IDQUERY_ERROR_BUFFER_TOO_SMALL},
+      {text, IDQUERY_UTF8, 0, 6, 4, '*', buffer, 19, IDQUERY_OK},
+  };
+  for (const auto& m : masks) {
+    EXPECT_EQ(idquery_mask(m.text, 18, m.encoding, m.flags, m.keepFirst, m.keepLast, m.maskChar,
+                           m.buffer, m.capacity),
+              m.expected);
+  }
+}
+
 TEST(Library, CopiesATextIntoABufferThatHoldsIt) {
   TResult result(idquery_result_new());
   ASSERT_EQ(idquery_query(result.get(), "110101199001010011", 18, IDQUERY_UTF8, IDQUERY_UTF8),
