@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Answers.h"
 #include "Chunks.h"
@@ -137,6 +139,54 @@ py::tuple QueryColumns(const py::array& values, std::optional<long> threads) {
   return py::make_tuple(py::tuple(columns), missing ? py::object(*missing) : py::none());
 }
 
+// The C library's status as a Python exception; IDQUERY_OK passes.
+void RaiseFor(idquery_status status, const char* function) {
+  if (status == IDQUERY_OK) return;
+  if (status == IDQUERY_ERROR_OUT_OF_MEMORY) throw std::bad_alloc();
+  throw py::value_error(std::string(function) + ": " + idquery_status_text(status));
+}
+
+// The spans of the candidates in `data` as (offset, size, plausible), in bytes.
+py::list Find(const py::bytes& data, int encoding, int flags) {
+  const std::string_view text = data;
+  std::vector<idquery_span> spans;
+  std::size_t count = 0;
+  {
+    py::gil_scoped_release unlocked;
+    idquery_status status =
+        idquery_find(text.data(), text.size(), encoding, flags, nullptr, 0, &count);
+    if (status == IDQUERY_ERROR_BUFFER_TOO_SMALL) {
+      spans.resize(count);
+      status = idquery_find(text.data(), text.size(), encoding, flags, spans.data(), count, &count);
+    }
+    if (status != IDQUERY_OK) {
+      py::gil_scoped_acquire locked;
+      RaiseFor(status, "find()");
+    }
+  }
+  py::list found;
+  for (const idquery_span& span : spans) {
+    found.append(py::make_tuple(span.offset, span.size, span.plausible != 0));
+  }
+  return found;
+}
+
+// `data` with the numbers masked, as the C library masks them.
+py::bytes Mask(const py::bytes& data, int encoding, int flags, int keepFirst, int keepLast,
+               int maskChar) {
+  const std::string_view text = data;
+  std::string masked(text.size() + 1, '\0');
+  idquery_status status;
+  {
+    py::gil_scoped_release unlocked;
+    status = idquery_mask(text.data(), text.size(), encoding, flags, keepFirst, keepLast, maskChar,
+                          masked.data(), masked.size());
+  }
+  RaiseFor(status, "mask()");
+  masked.pop_back();
+  return py::bytes(masked);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_idquery, module) {
@@ -153,5 +203,12 @@ PYBIND11_MODULE(_idquery, module) {
              "query_many(numbers, threads=None)\n\n"
              "A list of the Results of an iterable of str or bytes numbers, in order.");
   module.def("_query_columns", &QueryColumns, py::arg("values"), py::arg("threads") = py::none());
+  module.def("_find", &Find, py::arg("data"), py::arg("encoding"), py::arg("flags"));
+  module.def("_mask", &Mask, py::arg("data"), py::arg("encoding"), py::arg("flags"),
+             py::arg("keep_first"), py::arg("keep_last"), py::arg("mask_char"));
+  module.attr("UTF8") = static_cast<int>(IDQUERY_UTF8);
+  module.attr("GBK") = static_cast<int>(IDQUERY_GBK);
+  module.attr("FIND_SPACED") = IDQUERY_FIND_SPACED;
+  module.attr("MASK_ALL") = IDQUERY_MASK_ALL;
   module.attr("library_version") = idquery_version();
 }

@@ -16,15 +16,20 @@ bytes out: bytes are GBK exactly as the window holds them, and every text of the
 bytes as the window shows them. check_passed is a bool and check_color "green" or "red" either
 way. Anything else is a TypeError.
 
+find() finds the numbers in running text, mask() masks their middles.
+
 query() answers one number, query_many() an iterable of them, query_frame() a pandas Series,
 and idquery.dask.query_column() a Dask column. The queries run without the GIL, on threads
 where given many numbers.
 """
 
+from typing import AnyStr, NamedTuple
+
 from ._idquery import Result, library_version, query, query_many
 from ._idquery import _query_columns
+from . import _idquery
 
-__all__ = ["FIELDS", "Result", "query", "query_frame", "query_many"]
+__all__ = ["FIELDS", "Found", "Result", "find", "mask", "query", "query_frame", "query_many"]
 __version__ = f"{library_version // 10000}.{library_version // 100 % 100}.{library_version % 100}"
 
 FIELDS = Result.__match_args__
@@ -53,3 +58,75 @@ def query_frame(series, threads=None):
     if missing is not None:
         columns[passed] = pd.arrays.BooleanArray(columns[passed], missing)
     return pd.DataFrame(dict(zip(FIELDS, columns)), index=series.index, copy=False)
+
+
+class Found(NamedTuple):
+    """A number found in a text: text[start:end] is the number as written (full-width or
+    printed in groups too), plausible whether it could be real, result its query."""
+
+    start: int
+    end: int
+    text: AnyStr
+    plausible: bool
+    result: Result
+
+
+# Full-width digits and X, x as the query reads them; the blanks of spaced groups go.
+_ASCII_FORM = str.maketrans("０１２３４５６７８９Ｘｘ", "0123456789Xx", " \t")
+
+
+def _encoded(text, function):
+    """The bytes of text and the library's encoding of them: str as UTF-8, bytes as GBK."""
+    if isinstance(text, str):
+        return text.encode("utf-8", "surrogatepass"), _idquery.UTF8
+    if isinstance(text, bytes):
+        return text, _idquery.GBK
+    raise TypeError(f"{function} takes str or bytes, not {type(text).__name__}")
+
+
+def find(text, spaced=False):
+    """The candidates in text, in order, as Found: 18 characters (17 digits, then a digit, X
+    or x) or 15 digits, ASCII or full-width, that no letter or digit touches; with spaced, also
+    a number printed as 6, 8 and 4 characters with blanks between. str in, str indices and texts
+    out; bytes (GBK) in, byte offsets and bytes out. plausible: an 18-character number passes
+    its check, the birth date is a real date not after today, the code is one of the table.
+
+        >>> [(f.start, f.text, f.plausible) for f in find("id: 110101199003074514.")]
+        [(4, '110101199003074514', True)]
+    """
+    data, encoding = _encoded(text, "find()")
+    spans = _idquery._find(data, encoding, _idquery.FIND_SPACED if spaced else 0)
+    found = []
+    chars = scanned = 0  # str characters in data[:scanned]
+    for offset, size, plausible in spans:
+        if encoding == _idquery.GBK:
+            start, end, written = offset, offset + size, text[offset : offset + size]
+            number = written.decode("gbk").translate(_ASCII_FORM).encode()
+        else:
+            # Characters before the span: the bytes that start one in UTF-8.
+            chars += len(data[scanned:offset].decode("utf-8", "surrogatepass"))
+            scanned = offset
+            start = chars
+            written = data[offset : offset + size].decode("utf-8", "surrogatepass")
+            end = start + len(written)
+            number = written.translate(_ASCII_FORM)
+        found.append(Found(start, end, written, plausible, query(number)))
+    return found
+
+
+def mask(text, keep=(6, 4), mask_char="*", all=False, spaced=False):
+    """text with the middle of every plausible number (every candidate, with all) masked: keep
+    gives the characters kept at its start and end, mask_char (printable ASCII) the one put in
+    place of each other one, full-width for a full-width character. Every other character stays,
+    and bytes (GBK) in give bytes of the same length out.
+
+        >>> mask("id: 110101199003074514.")
+        'id: 110101********4514.'
+    """
+    data, encoding = _encoded(text, "mask()")
+    first, last = keep
+    if not isinstance(mask_char, str) or len(mask_char) != 1:
+        raise ValueError("mask_char must be one printable ASCII character")
+    flags = (_idquery.FIND_SPACED if spaced else 0) | (_idquery.MASK_ALL if all else 0)
+    masked = _idquery._mask(data, encoding, flags, first, last, ord(mask_char))
+    return masked.decode("utf-8", "surrogatepass") if encoding == _idquery.UTF8 else masked

@@ -1,4 +1,4 @@
-from typing import AnyStr, Generic, Iterable, Literal, overload
+from typing import AnyStr, Generic, Iterable, Literal, NamedTuple, overload
 
 import pandas as pd
 
@@ -47,3 +47,21 @@ def query_many(
     numbers: Iterable[str | bytes], threads: int | None = None
 ) -> list[Result[str] | Result[bytes]]: ...
 def query_frame(series: pd.Series, threads: int | None = None) -> pd.DataFrame: ...
+
+class Found(NamedTuple, Generic[AnyStr]):
+    """A number found in a text, text[start:end] as written, with its query."""
+
+    start: int
+    end: int
+    text: AnyStr
+    plausible: bool
+    result: Result[AnyStr]
+
+def find(text: AnyStr, spaced: bool = False) -> list[Found[AnyStr]]: ...
+def mask(
+    text: AnyStr,
+    keep: tuple[int, int] = (6, 4),
+    mask_char: str = "*",
+    all: bool = False,
+    spaced: bool = False,
+) -> AnyStr: ...

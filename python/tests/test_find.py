@@ -1,0 +1,58 @@
+import pytest
+
+import idquery
+
+TEXT = "id: 110101199003074514, 名：１１０１０１９００３０７４５１ 110101199003074515 110101 19900307 4514"
+
+
+def test_find_gives_str_indices_the_text_as_written_and_the_query():
+    found = idquery.find(TEXT)
+    assert [(f.start, f.end, f.text, f.plausible) for f in found] == [
+        (4, 22, "110101199003074514", True),
+        (26, 41, "１１０１０１９００３０７４５１", True),
+        (42, 60, "110101199003074515", False),
+    ]
+    for f in found:
+        assert TEXT[f.start : f.end] == f.text
+    assert found[1].result.upgraded_number == "110101199003074514"
+    assert found[2].result.check_text == "失败"
+    spaced = idquery.find(TEXT, spaced=True)[3]
+    assert (spaced.text, spaced.result.input, spaced.plausible) == ("110101 19900307 4514", "110101199003074514", True)
+
+
+def test_find_in_gbk_bytes_gives_byte_offsets():
+    data = TEXT.encode("gbk")
+    found = idquery.find(data)
+    assert [data[f.start : f.end].decode("gbk") for f in found] == [f.text for f in idquery.find(TEXT)]
+    assert found[1].result.province == "北京市".encode("gbk")
+
+
+def test_mask_changes_only_the_masked_characters():
+    assert idquery.mask(TEXT) == (
+        "id: 110101********4514, 名：１１０１０１＊＊＊＊＊７４５１ 110101199003074515 110101 19900307 4514"
+    )
+    assert idquery.mask(TEXT, keep=(0, 1), mask_char="#", all=True, spaced=True) == (
+        "id: #################4, 名：＃＃＃＃＃＃＃＃＃＃＃＃＃＃１ #################5 ###### ######## ###4"
+    )
+    data = TEXT.encode("gbk")
+    assert idquery.mask(data) == idquery.mask(TEXT).encode("gbk")
+    lone = "\udc80110101199003074514"
+    assert idquery.mask(lone) == "\udc80110101********4514"
+
+
+@pytest.mark.parametrize(
+    "call",
+    [
+        lambda: idquery.find(1),
+        lambda: idquery.mask(None),
+    ],
+)
+def test_other_types_are_a_type_error(call):
+    with pytest.raises(TypeError):
+        call()
+
+
+@pytest.mark.parametrize("kwargs", [{"keep": (-1, 4)}, {"mask_char": " "}, {"mask_char": "**"}, {"mask_char": "é"}])
+def test_bad_mask_arguments_are_a_value_error(kwargs):
+    with pytest.raises(ValueError):
+        idquery.mask(TEXT, **kwargs)
