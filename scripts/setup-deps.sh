@@ -14,6 +14,7 @@ packages=(
   libxcb1-dev           # the window's check for a display
   fonts-wqy-microhei    # a CJK font, so Chinese never renders as boxes
   qt6-translations-l10n # Qt's own texts on a Chinese desktop, tested
+  fonts-noto-cjk        # the window tested with the package's other CJK font too
   xvfb xdotool x11-apps # end-to-end test of the real window
   python3-pyatspi dbus-daemon # its accessibility tree, as a screen reader reads it
   dpkg-dev file         # cpack -G DEB with shlibdeps
