@@ -21,27 +21,7 @@ if(WIN32)
   # One archive and one installer with everything: the components are the Debian packages'.
   set(CPACK_MONOLITHIC_INSTALL ON)
   include(${CMAKE_CURRENT_LIST_DIR}/Windows.cmake)
-  # The Python module for Debian's own Python 3.11, on the shared library of libidquery1.
-set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-idquery)
-set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
-set(CPACK_COMPONENT_PYTHON_DEPENDS lib)
-# dpkg-shlibdeps finds libidquery.so.1 in the build, not among the installed packages; the
-# dependency on it is the one on libidquery1 of the same version.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/lib)
-set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3 (>= 3.11), python3 (<< 3.12)")
-set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-pandas")
-set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-dask, python3-distributed")
-set(CPACK_COMPONENT_PYTHON_DESCRIPTION "Python module that checks mainland-China resident identity numbers
-The module idquery answers the query of a mainland-China resident identity
-number from Python: whether its check character is right (ISO 7064 MOD
-11-2), the holder's birth date and sex, and the place of household
-registration, from a built-in table of administrative division codes
-(GB/T 2260). str in, str out; bytes in, bytes out (GBK).
-.
-query_many answers any iterable of numbers on several threads without the
-GIL; query_frame answers a pandas Series as a DataFrame, and idquery.dask
-a column of a Dask DataFrame on a cluster's workers.")
-include(CPack)
+  include(CPack)
   return()
 endif()
 
