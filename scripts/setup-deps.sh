@@ -17,6 +17,7 @@ packages=(
   fonts-noto-cjk        # the window tested with the package's other CJK font too
   xvfb xdotool x11-apps # end-to-end test of the real window
   python3-pyatspi dbus-daemon # its accessibility tree, as a screen reader reads it
+  xclip                 # the X selection that a middle click pastes, in that test
   dpkg-dev file         # cpack -G DEB with shlibdeps
   lintian               # checks the Debian packages
   mandoc                # checks the man pages

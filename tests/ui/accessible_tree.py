@@ -2,7 +2,8 @@
 """What a screen reader gets from the real idquery window on Linux: the accessibility tree over
 AT-SPI, on a private X server and a private session bus (run under dbus-run-session). Checks the
 roles and names of the controls, presses the query button through its accessible action, and
-checks the names and the button's description that the results give.
+checks the names and the button's description that the results give. Then pastes a spreadsheet's
+cell, number and line break, with the middle button from the X selection (xclip, xdotool).
 
 Usage: dbus-run-session -- accessible_tree.py IDQUERY
 """
@@ -48,6 +49,18 @@ def controls(node):
     return found
 
 
+def text_of(accessible):
+    return accessible.queryText().getText(0, -1)
+
+
+def wait_for(condition, message):
+    deadline = time.monotonic() + TIMEOUT
+    while not condition():
+        if time.monotonic() > deadline:
+            fail(message())
+        time.sleep(0.05)
+
+
 def named(tree, role, name):
     return [c for c in tree if c[0] == role and c[1] == name]
 
@@ -87,6 +100,30 @@ def main():
         # The caption itself, and the two place labels beside it.
         if len(named(tree, "label", "户口所在地:")) != 3:
             fail("the empty place labels are not named after their caption: %r" % labels)
+
+        # The middle button pastes the X selection up to its first line break.
+        edit = named(tree, "text", "身份证号码")[0][3]
+        edit.queryEditableText().setTextContents("")
+        selection = subprocess.Popen(["xclip", "-quiet", "-selection", "primary"], env=env,
+                                     stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
+        try:
+            cell = b"110101991301001\r\n"
+            selection.stdin.write(cell)
+            selection.stdin.close()
+            wait_for(lambda: subprocess.run(["xclip", "-o", "-selection", "primary"], env=env,
+                                            capture_output=True, timeout=TIMEOUT).stdout == cell,
+                     lambda: "xclip does not hold the selection")
+            x, y, width, height = edit.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            subprocess.run(["xdotool", "mousemove", str(x + 5), str(y + height // 2), "click",
+                            "2"], env=env, check=True, timeout=TIMEOUT)
+            wait_for(lambda: text_of(edit) == "110101991301001",
+                     lambda: "the edit box holds %r after the middle click" % text_of(edit))
+        finally:
+            selection.kill()
+            selection.wait()
+        actions.doAction(press[0])
+        wait_for(lambda: button.description.startswith("升为18位为: 110101199913010018，校验情况: 成功"),
+                 lambda: "after the paste the button's description is %r" % button.description)
     finally:
         app.terminate()
         app.wait(timeout=TIMEOUT)
