@@ -22,12 +22,24 @@ struct TCharacter {
 
 bool IsWord(TKind kind) { return kind >= TKind::Digit; }
 
-TCharacter AsciiCharacter(char c) {
+constexpr TCharacter AsciiCharacter(char c) {
   if (c >= '0' && c <= '9') return {TKind::Digit, c};
   if (c == 'X' || c == 'x') return {TKind::CheckX, c};
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return {TKind::Letter, c};
   if (c == ' ' || c == '\t') return {TKind::Blank, c};
-  return {};
+  return {TKind::Other, c};
+}
+
+// The kinds of the ASCII bytes, looked up: prose is mostly ASCII, and this is its every byte.
+constexpr std::array<TKind, 128> kAsciiKinds = [] {
+  std::array<TKind, 128> kinds{};
+  for (std::size_t c = 0; c < kinds.size(); ++c)
+    kinds[c] = AsciiCharacter(static_cast<char>(c)).kind;
+  return kinds;
+}();
+
+bool IsAsciiWordByte(char c) {
+  return static_cast<unsigned char>(c) < 0x80 && IsWord(kAsciiKinds[static_cast<unsigned char>(c)]);
 }
 
 // A full-width digit or letter, from its offset in U+FF10..U+FF5A (the same order as ASCII 0x30..
@@ -41,7 +53,7 @@ TCharacter FullWidthCharacter(unsigned offset, std::size_t bytes) {
 TCharacter ReadCharacter(std::string_view text, std::size_t at, TTextEncoding encoding) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char first = byte(at);
-  if (first < 0x80) return AsciiCharacter(static_cast<char>(first));
+  if (first < 0x80) return {kAsciiKinds[first], static_cast<char>(first)};
   if (encoding == TTextEncoding::Gbk) {
     const std::size_t bytes = GbkCharacterLength(text, at);
     // Row 0xA3 holds full-width ASCII: 0xA3B0 is the full-width 0.
@@ -109,15 +121,22 @@ class TFinder {
         }
         if (run.count < 18) run.chars[run.count] = c.value;
         ++run.count;
-      } else {
-        if (inRun) {
-          run.end = at;
-          EndRun(run);
-          inRun = false;
-          onlyBlanksSinceRun = true;
+        column += 1;
+        at += c.bytes;
+        // A run that can no longer be a number is passed over a word at a time.
+        if (!CanBecomeNumber(run)) {
+          run.count = 19;
+          for (; at < text.size() && IsAsciiWordByte(text[at]); ++at) ++column;
         }
-        if (c.kind != TKind::Blank) onlyBlanksSinceRun = false;
+        continue;
       }
+      if (inRun) {
+        run.end = at;
+        EndRun(run);
+        inRun = false;
+        onlyBlanksSinceRun = true;
+      }
+      if (c.kind != TKind::Blank) onlyBlanksSinceRun = false;
       column += c.startsCharacter ? 1 : 0;
       at += c.bytes;
     }
@@ -125,6 +144,16 @@ class TFinder {
       run.end = text.size();
       EndRun(run);
     }
+  }
+
+  // Whether the run, or the run and more characters, could still be a number or a group of one:
+  // digits, perhaps ended by an X or x.
+  static bool CanBecomeNumber(const TRun& run) {
+    if (run.count > 18) return false;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const char last = run.chars[run.count - 1];
+    if (run.count >= 2 && !isDigit(run.chars[run.count - 2])) return false;
+    return isDigit(last) || last == 'X' || last == 'x';
   }
 
  private:
