@@ -90,7 +90,8 @@ char ParseDelimiter(const std::string& value) {
 void RefuseEmptyValuesWrittenWithEquals(std::span<const std::string> args) {
   for (const std::string& arg : args) {
     if (arg == "--") break;
-    if (arg.starts_with("--") && arg.ends_with('=')) {
+    // Only the first "=" parts the name from the value: "--column=name=" names "name=".
+    if (arg.starts_with("--") && arg.find('=') == arg.size() - 1) {
       throw CLI::ValidationError(arg.substr(0, arg.size() - 1), "an empty value");
     }
   }

@@ -364,6 +364,13 @@ TEST(IdqueryCli, TakesOptionValuesInAnyCaseAndActsOnThem) {
     EXPECT_EQ(spelled.err, canonical.err);
     EXPECT_EQ(spelled.out, canonical.out);
   }
+  // A value that ends in "=" is a value all the same.
+  const std::string named = "id,number=\nLi,110101991301001\n";
+  const test::TCliRun byName =
+      RunOnBeijing({"--input-format", "csv", "--input-header", "--column=number="}, named);
+  EXPECT_EQ(byName.status, kExitClean) << byName.err;
+  EXPECT_EQ(byName.out,
+            RunOnBeijing({"--input-format", "csv", "--input-header", "--column", "2"}, named).out);
   // Spellings that are no value of the option stay usage errors.
   for (const char* wrong : {"--encoding=utf_8", "--encoding=gb2312", "--format=tsvx"}) {
     SCOPED_TRACE(wrong);
