@@ -198,6 +198,30 @@ IDQUERY_API idquery_status idquery_mask(const char* text, size_t size, int encod
                                         int keep_first, int keep_last, int mask_char, char* buffer,
                                         size_t capacity);
 
+/* The sex of made numbers. */
+typedef enum idquery_sex {
+  IDQUERY_SEX_ANY = 0,
+  IDQUERY_SEX_MALE = 1,
+  IDQUERY_SEX_FEMALE = 2
+} idquery_sex;
+
+/* The size of one made number in idquery_make's buffer: 18 characters and a NUL. */
+#define IDQUERY_MADE_NUMBER_SIZE 19
+
+/*
+ * Makes `count` distinct numbers for test data into `numbers`, which holds `capacity` bytes: number
+ * i is the 18 characters and NUL at numbers + i * IDQUERY_MADE_NUMBER_SIZE. Each has a county code
+ * of the table under `region` (2, 4 or 6 digits, NUL-terminated; the code itself where it has no
+ * county; null or empty for any county), a birth date from `born_from` to `born_to` (YYYYMMDD as
+ * an int, such as 19800101; 0 for 19400101 and today), a sequence number of `sex`, and the check
+ * character (X for 10) that fits them. The same `seed` makes the same numbers. A region the table
+ * does not hold, dates that are not real or out of order, or more numbers than fit them is
+ * IDQUERY_ERROR_INVALID_ARGUMENT.
+ */
+IDQUERY_API idquery_status idquery_make(char* numbers, size_t capacity, size_t count,
+                                        const char* region, int born_from, int born_to, int sex,
+                                        uint64_t seed);
+
 #ifdef __cplusplus
 }
 #endif

@@ -187,6 +187,30 @@ py::bytes Mask(const py::bytes& data, int encoding, int flags, int keepFirst, in
   return py::bytes(masked);
 }
 
+// `count` made numbers as str, as the C library makes them.
+py::list Make(std::size_t count, const std::string& region, int bornFrom, int bornTo, int sex,
+              std::uint64_t seed) {
+  std::string buffer;
+  buffer.resize(count * IDQUERY_MADE_NUMBER_SIZE);
+  idquery_status status;
+  {
+    py::gil_scoped_release unlocked;
+    status = idquery_make(buffer.data(), buffer.size(), count, region.c_str(), bornFrom, bornTo,
+                          sex, seed);
+  }
+  if (status == IDQUERY_ERROR_INVALID_ARGUMENT) {
+    throw py::value_error(
+        "make(): a region the table does not hold, dates not real or out of "
+        "order, or more numbers than fit them");
+  }
+  RaiseFor(status, "make()");
+  py::list made;
+  for (std::size_t i = 0; i < count; ++i) {
+    made.append(py::str(buffer.data() + i * IDQUERY_MADE_NUMBER_SIZE, 18));
+  }
+  return made;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_idquery, module) {
@@ -206,6 +230,8 @@ PYBIND11_MODULE(_idquery, module) {
   module.def("_find", &Find, py::arg("data"), py::arg("encoding"), py::arg("flags"));
   module.def("_mask", &Mask, py::arg("data"), py::arg("encoding"), py::arg("flags"),
              py::arg("keep_first"), py::arg("keep_last"), py::arg("mask_char"));
+  module.def("_make", &Make, py::arg("count"), py::arg("region"), py::arg("born_from"),
+             py::arg("born_to"), py::arg("sex"), py::arg("seed"));
   module.attr("UTF8") = static_cast<int>(IDQUERY_UTF8);
   module.attr("GBK") = static_cast<int>(IDQUERY_GBK);
   module.attr("FIND_SPACED") = IDQUERY_FIND_SPACED;

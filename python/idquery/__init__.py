@@ -29,7 +29,7 @@ from ._idquery import Result, library_version, query, query_many
 from ._idquery import _query_columns
 from . import _idquery
 
-__all__ = ["FIELDS", "Found", "Result", "find", "mask", "query", "query_frame", "query_many"]
+__all__ = ["FIELDS", "Found", "Result", "find", "make", "mask", "query", "query_frame", "query_many"]
 __version__ = f"{library_version // 10000}.{library_version // 100 % 100}.{library_version % 100}"
 
 FIELDS = Result.__match_args__
@@ -130,3 +130,29 @@ def mask(text, keep=(6, 4), mask_char="*", all=False, spaced=False):
     flags = (_idquery.FIND_SPACED if spaced else 0) | (_idquery.MASK_ALL if all else 0)
     masked = _idquery._mask(data, encoding, flags, first, last, ord(mask_char))
     return masked.decode("utf-8", "surrogatepass") if encoding == _idquery.UTF8 else masked
+
+
+def make(n, region=None, born=None, sex=None, seed=None):
+    """A list of n distinct made numbers (str) for test data, each passing its check: of the
+    counties of region (a 2-, 4- or 6-digit code str of the table; None for any county), born
+    within born (a pair of datetime.date, first and last; None for 1940-01-01 to today), of sex
+    "m" or "f" (None for either); the same list for the same seed (an int).
+
+        >>> len(make(3, region="4401", seed=1))
+        3
+    """
+    import datetime
+    import random
+
+    if born is None:
+        first = last = 0
+    else:
+        first, last = (d.year * 10000 + d.month * 100 + d.day for d in born)
+        if not all(isinstance(d, datetime.date) for d in born):
+            raise TypeError("born must be a pair of datetime.date")
+    sexes = {None: 0, "m": 1, "f": 2}
+    if sex not in sexes:
+        raise ValueError(f"sex must be 'm', 'f' or None, not {sex!r}")
+    if seed is None:
+        seed = random.SystemRandom().getrandbits(64)
+    return _idquery._make(n, region or "", first, last, sexes[sex], seed % 2**64)

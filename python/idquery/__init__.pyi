@@ -1,3 +1,4 @@
+import datetime
 from typing import AnyStr, Generic, Iterable, Literal, NamedTuple, overload
 
 import pandas as pd
@@ -65,3 +66,10 @@ def mask(
     all: bool = False,
     spaced: bool = False,
 ) -> AnyStr: ...
+def make(
+    n: int,
+    region: str | None = None,
+    born: tuple[datetime.date, datetime.date] | None = None,
+    sex: Literal["m", "f"] | None = None,
+    seed: int | None = None,
+) -> list[str]: ...

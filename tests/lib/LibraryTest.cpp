@@ -4,8 +4,10 @@
 #include <idquery/idquery.h>
 #include <platform/CodePage.h>
 
+#include <cstring>
 #include <idquery/idquery.hpp>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -269,6 +271,46 @@ TEST(LibraryFind, ReportsMisuseAsAStatus) {
                            m.buffer, m.capacity),
               m.expected);
   }
+}
+
+TEST(LibraryMake, MakesDistinctNumbersThatQueryAsAsked) {
+  std::vector<char> buffer(501 * IDQUERY_MADE_NUMBER_SIZE);
+  ASSERT_EQ(idquery_make(buffer.data(), buffer.size(), 500, "110101", 20000101, 20000101,
+                         IDQUERY_SEX_MALE, 1),
+            IDQUERY_OK);
+  std::set<std::string> numbers;
+  TResult result(idquery_result_new());
+  for (std::size_t i = 0; i < 500; ++i) {
+    const char* number = buffer.data() + i * IDQUERY_MADE_NUMBER_SIZE;
+    ASSERT_EQ(std::strlen(number), 18u);
+    numbers.insert(number);
+    ASSERT_EQ(idquery_query(result.get(), number, 18, IDQUERY_UTF8, IDQUERY_UTF8), IDQUERY_OK);
+    EXPECT_EQ(idquery_result_check_passed(result.get()), 1) << number;
+    EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_SEX), "男") << number;
+    EXPECT_EQ(std::string(number).substr(0, 14), "11010120000101") << number;
+  }
+  EXPECT_EQ(numbers.size(), 500u);
+
+  char one[IDQUERY_MADE_NUMBER_SIZE];
+  EXPECT_EQ(idquery_make(buffer.data(), buffer.size(), 501, "110101", 20000101, 20000101,
+                         IDQUERY_SEX_MALE, 1),
+            IDQUERY_ERROR_INVALID_ARGUMENT);  // only 500 fit
+  EXPECT_EQ(idquery_make(one, sizeof one, 1, "1199", 0, 0, 0, 1), IDQUERY_ERROR_INVALID_ARGUMENT);
+  EXPECT_EQ(idquery_make(one, sizeof one, 1, "11a", 0, 0, 0, 1), IDQUERY_ERROR_INVALID_ARGUMENT);
+  EXPECT_EQ(idquery_make(one, sizeof one, 1, nullptr, 20000230, 0, 0, 1),
+            IDQUERY_ERROR_INVALID_ARGUMENT);
+  EXPECT_EQ(idquery_make(one, sizeof one, 1, nullptr, 20010101, 20000101, 0, 1),
+            IDQUERY_ERROR_INVALID_ARGUMENT);
+  EXPECT_EQ(idquery_make(one, sizeof one, 1, nullptr, -1, 0, 0, 1), IDQUERY_ERROR_INVALID_ARGUMENT);
+  EXPECT_EQ(idquery_make(one, sizeof one, 1, nullptr, 0, 0, 3, 1), IDQUERY_ERROR_INVALID_ARGUMENT);
+  EXPECT_EQ(idquery_make(one, sizeof one - 1, 1, nullptr, 0, 0, 0, 1),
+            IDQUERY_ERROR_BUFFER_TOO_SMALL);
+  EXPECT_EQ(idquery_make(nullptr, 0, 1, nullptr, 0, 0, 0, 1), IDQUERY_ERROR_NULL_POINTER);
+  EXPECT_EQ(idquery_make(nullptr, 0, 0, nullptr, 0, 0, 0, 1), IDQUERY_OK);
+  ASSERT_EQ(idquery_make(one, sizeof one, 1, "", 0, 0, IDQUERY_SEX_ANY, 2), IDQUERY_OK);
+  ASSERT_EQ(idquery_query(result.get(), one, IDQUERY_NUL_TERMINATED, IDQUERY_UTF8, IDQUERY_UTF8),
+            IDQUERY_OK);
+  EXPECT_EQ(idquery_result_check_passed(result.get()), 1) << one;
 }
 
 TEST(Library, CopiesATextIntoABufferThatHoldsIt) {

@@ -1,0 +1,38 @@
+import datetime
+
+import pytest
+
+import idquery
+
+
+def test_every_made_number_queries_with_the_region_dates_and_sex_asked():
+    born = (datetime.date(1980, 2, 28), datetime.date(1980, 3, 1))
+    numbers = idquery.make(2000, region="4401", born=born, sex="f", seed=7)
+    assert len(set(numbers)) == 2000
+    for number in numbers:
+        result = idquery.query(number)
+        assert result.check_passed, number
+        assert result.sex == "女", number
+        assert result.province == "广东省", number
+        assert result.locality.startswith("(广州市)"), number
+        assert "19800228" <= number[6:14] <= "19800301", number
+        found = idquery.find(number)
+        assert len(found) == 1 and found[0].plausible, number
+    assert idquery.make(2000, region="4401", born=born, sex="f", seed=7) == numbers
+    assert idquery.make(50, seed=8) != idquery.make(50, seed=9)
+
+
+@pytest.mark.parametrize(
+    "kwargs",
+    [
+        {"region": "1199"},
+        {"region": "1"},
+        {"sex": "x"},
+        {"born": (datetime.date(2001, 1, 1), datetime.date(2000, 1, 1))},
+        {"region": "110101", "born": (datetime.date(2000, 1, 1),) * 2, "sex": "m", "n": 501},
+    ],
+)
+def test_what_cannot_be_made_is_a_value_error(kwargs):
+    n = kwargs.pop("n", 1)
+    with pytest.raises(ValueError):
+        idquery.make(n, **kwargs)
