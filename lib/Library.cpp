@@ -184,14 +184,18 @@ const char* idquery_status_text(int status) {
 }
 
 idquery_result* idquery_result_new(void) {
-  idquery_result* result = new (std::nothrow) idquery_result;
-  if (result == nullptr) return nullptr;
-  // An empty result is that of the empty text, as the header promises.
-  if (idquery_query(result, nullptr, 0, IDQUERY_UTF8, IDQUERY_UTF8) != IDQUERY_OK) {
-    delete result;
+  try {
+    // A new result is that of the empty text, as the header promises: queried once per process,
+    // since a caller of the C++ interface makes a result for every query.
+    static const idquery_result kEmptyText = [] {
+      idquery_result empty;
+      Answer(empty, {}, IDQUERY_UTF8, IDQUERY_UTF8);
+      return empty;
+    }();
+    return new idquery_result(kEmptyText);
+  } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  return result;
 }
 
 void idquery_result_free(idquery_result* result) { delete result; }
