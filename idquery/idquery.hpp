@@ -7,7 +7,10 @@
 #include <idquery/idquery.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,6 +25,10 @@ class Error : public std::runtime_error {
  public:
   explicit Error(idquery_status status)
       : std::runtime_error(idquery_status_text(status)), status_(status) {}
+  // The status, with what it means for the call that failed.
+  Error(idquery_status status, const std::string& what)
+      : std::runtime_error(std::string(idquery_status_text(status)) + ": " + what),
+        status_(status) {}
   idquery_status status() const noexcept { return status_; }
 
  private:
@@ -40,6 +47,39 @@ struct Result {
   std::string sex;
   std::string province;
   std::string locality;
+};
+
+// A number found in running text by Find.
+struct Found {
+  std::size_t offset = 0;  // in bytes from the start of the text
+  std::size_t size = 0;    // in bytes, the blanks between spaced groups included
+  // It could be real: an 18-character number passes its check, the birth date is a real date
+  // not after today, the first six digits are a code of the table.
+  bool plausible = false;
+  std::string_view text;  // as written: a view into the text given to Find, valid as long as it
+  std::string number;     // in ASCII without blanks ("110101199003074514"), ready for Query
+};
+
+// What Mask masks and how.
+struct MaskOptions {
+  Encoding encoding = Encoding::Utf8;
+  int keep_first = 6;    // characters kept at the start of each number
+  int keep_last = 4;     // and at its end
+  char mask_char = '*';  // printable ASCII; full-width in place of a full-width character
+  bool all = false;      // every number found, not only the plausible ones
+  bool spaced = false;   // also numbers printed as 6, 8 and 4 characters with blanks between
+};
+
+enum class Sex { Any = IDQUERY_SEX_ANY, Male = IDQUERY_SEX_MALE, Female = IDQUERY_SEX_FEMALE };
+
+// What numbers Make makes.
+struct MakeOptions {
+  std::string region;  // a code of the table of 2, 4 or 6 digits, whose counties; empty: any
+  int born_from = 0;   // the first birth date, as 19800101; 0: 19400101
+  int born_to = 0;     // the last; 0: today
+  Sex sex = Sex::Any;
+  // The same seed makes the same numbers; none: a random one.
+  std::optional<std::uint64_t> seed = std::nullopt;
 };
 
 namespace detail {
@@ -67,6 +107,31 @@ inline Result ToResult(const idquery_result* result) {
   value.province = Text(result, IDQUERY_FIELD_PROVINCE);
   value.locality = Text(result, IDQUERY_FIELD_LOCALITY);
   return value;
+}
+
+// The characters of a number as Find finds it, in ASCII and without the blanks of spaced groups.
+// Its other characters are full-width forms (０-９, Ｘ, ｘ), each its ASCII character plus
+// U+FEE0, and in GBK the bytes A3 and the ASCII byte plus 0x80.
+inline std::string AsciiNumber(std::string_view written, Encoding encoding) {
+  std::string number;
+  for (std::size_t i = 0; i < written.size();) {
+    const auto byte = [&](std::size_t at) {
+      return at < written.size() ? static_cast<unsigned char>(written[at]) : 0u;
+    };
+    if (byte(i) < 0x80) {
+      if (byte(i) != ' ' && byte(i) != '\t') number += written[i];
+      ++i;
+    } else if (encoding == Encoding::Utf8) {
+      const unsigned code =
+          (byte(i) & 0x0Fu) << 12 | (byte(i + 1) & 0x3Fu) << 6 | (byte(i + 2) & 0x3Fu);
+      number += static_cast<char>(code - 0xFEE0);
+      i += 3;
+    } else {
+      number += static_cast<char>(byte(i + 1) - 0x80);
+      i += 2;
+    }
+  }
+  return number;
 }
 
 struct ResultDeleter {
@@ -110,6 +175,76 @@ std::vector<Result> QueryMany(const Numbers& numbers, Encoding input = Encoding:
     results.push_back(detail::ToResult(idquery_batch_result(batch.get(), i)));
   }
   return results;
+}
+
+// The numbers in a text, in order: 18 characters (17 digits, then a digit, X or x) or 15 digits,
+// ASCII or full-width, that no letter or digit touches; with `spaced`, also one printed as 6, 8
+// and 4 characters with blanks between. Each Found's text views `text`.
+inline std::vector<Found> Find(std::string_view text, Encoding encoding = Encoding::Utf8,
+                               bool spaced = false) {
+  // Room for the numbers of most texts at once; a text with more is read again with room for all.
+  std::vector<idquery_span> spans(64);
+  std::size_t count = 0;
+  idquery_status status;
+  while ((status = idquery_find(text.data(), text.size(), static_cast<int>(encoding),
+                                spaced ? IDQUERY_FIND_SPACED : 0, spans.data(), spans.size(),
+                                &count)) == IDQUERY_ERROR_BUFFER_TOO_SMALL) {
+    spans.resize(count);
+  }
+  detail::Check(status);
+  std::vector<Found> found;
+  found.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view written = text.substr(spans[i].offset, spans[i].size);
+    found.push_back({spans[i].offset, spans[i].size, spans[i].plausible != 0, written,
+                     detail::AsciiNumber(written, encoding)});
+  }
+  return found;
+}
+
+// A copy of `text` with the middle of every plausible number (or every number) masked:
+// Mask("id: 110101199003074514.") is "id: 110101********4514.". Every other byte stays as it
+// was, and the copy has as many bytes as the text.
+inline std::string Mask(std::string_view text, const MaskOptions& options = {}) {
+  std::string masked(text.size() + 1, '\0');  // and the NUL the C call writes
+  const int flags =
+      (options.spaced ? IDQUERY_FIND_SPACED : 0) | (options.all ? IDQUERY_MASK_ALL : 0);
+  detail::Check(idquery_mask(text.data(), text.size(), static_cast<int>(options.encoding), flags,
+                             options.keep_first, options.keep_last,
+                             static_cast<unsigned char>(options.mask_char), masked.data(),
+                             masked.size()));
+  masked.pop_back();
+  return masked;
+}
+
+// `count` distinct made numbers for test data, each passing its check.
+inline std::vector<std::string> Make(std::size_t count, const MakeOptions& options = {}) {
+  const char* const invalid =
+      "a region the table does not hold, dates not real or out of order, or more numbers than "
+      "fit them";
+  if (options.region.find('\0') != std::string::npos ||
+      count > std::numeric_limits<std::size_t>::max() / IDQUERY_MADE_NUMBER_SIZE) {
+    throw Error(IDQUERY_ERROR_INVALID_ARGUMENT, invalid);
+  }
+  std::uint64_t seed = 0;
+  if (options.seed) {
+    seed = *options.seed;
+  } else {
+    std::random_device device;
+    seed = static_cast<std::uint64_t>(device()) << 32 | device();
+  }
+  std::string buffer(count * IDQUERY_MADE_NUMBER_SIZE, '\0');
+  const idquery_status status =
+      idquery_make(buffer.data(), buffer.size(), count, options.region.c_str(), options.born_from,
+                   options.born_to, static_cast<int>(options.sex), seed);
+  if (status == IDQUERY_ERROR_INVALID_ARGUMENT) throw Error(status, invalid);
+  detail::Check(status);
+  std::vector<std::string> numbers;
+  numbers.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    numbers.emplace_back(buffer.data() + i * IDQUERY_MADE_NUMBER_SIZE, 18);
+  }
+  return numbers;
 }
 
 // The version of the library loaded, "1.0.0".

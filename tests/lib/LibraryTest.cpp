@@ -427,4 +427,181 @@ TEST(LibraryCpp, GivesValuesAndThrowsOnMisuse) {
   EXPECT_EQ(idquery::Version(), IDQUERY_VERSION_STRING_FOR_TEST);
 }
 
+// The status of the idquery::Error that `call` throws, or IDQUERY_OK when it throws none.
+template <typename Call>
+idquery_status StatusThrownBy(Call call) {
+  try {
+    call();
+  } catch (const idquery::Error& error) {
+    return error.status();
+  }
+  return IDQUERY_OK;
+}
+
+TEST(LibraryCpp, FindsTheNumbersTheCLibraryFindsWithTheirTextsAndAsciiForms) {
+  // An 18-character number, a full-width one with a lower-case x, a 15-digit one, one whose
+  // check fails, one printed in groups, and one inside a longer run of digits.
+  const std::string utf8 =
+      "号码 110101199003074514, １１０１０１１９８５０６１５１０２ｘ 110101900307451 "
+      "110101199003074515 110101 19900307 4514 1101011990030745140";
+  struct TExpected {
+    std::string_view written, number;
+    bool plausible;
+  };
+  const std::vector<TExpected> found = {
+      {"110101199003074514", "110101199003074514", true},
+      {"１１０１０１１９８５０６１５１０２ｘ", "11010119850615102x", true},
+      {"110101900307451", "110101900307451", true},
+      {"110101199003074515", "110101199003074515", false},
+  };
+  std::vector<TExpected> spacedFound = found;
+  spacedFound.push_back({"110101 19900307 4514", "110101199003074514", true});
+  const std::string gbk = Gbk(utf8);
+  const struct {
+    const std::string& text;
+    idquery::Encoding encoding;
+    bool spaced;
+    const std::vector<TExpected>& expected;
+  } calls[] = {{utf8, idquery::Encoding::Utf8, false, found},
+               {utf8, idquery::Encoding::Utf8, true, spacedFound},
+               {gbk, idquery::Encoding::Gbk, false, found},
+               {gbk, idquery::Encoding::Gbk, true, spacedFound}};
+  for (const auto& call : calls) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(call.encoding) << ' ' << call.spaced);
+    const std::vector<idquery::Found> numbers =
+        idquery::Find(call.text, call.encoding, call.spaced);
+    std::vector<idquery_span> spans(8);
+    std::size_t count = 0;
+    ASSERT_EQ(
+        idquery_find(call.text.data(), call.text.size(), static_cast<int>(call.encoding),
+                     call.spaced ? IDQUERY_FIND_SPACED : 0, spans.data(), spans.size(), &count),
+        IDQUERY_OK);
+    ASSERT_EQ(numbers.size(), call.expected.size());
+    ASSERT_EQ(count, call.expected.size());
+    for (std::size_t i = 0; i < count; ++i) {
+      const idquery::Found& number = numbers[i];
+      EXPECT_EQ(number.offset, spans[i].offset) << i;
+      EXPECT_EQ(number.size, spans[i].size) << i;
+      EXPECT_EQ(number.plausible, call.expected[i].plausible) << i;
+      EXPECT_EQ(number.text.data(), call.text.data() + number.offset) << i;
+      EXPECT_EQ(number.text.size(), number.size) << i;
+      const std::string written(call.expected[i].written);
+      EXPECT_EQ(number.text, call.encoding == idquery::Encoding::Gbk ? Gbk(written) : written);
+      EXPECT_EQ(number.number, call.expected[i].number);
+    }
+  }
+  EXPECT_EQ(idquery::Query(idquery::Find(utf8)[1].number).birth_date, "1985年06月15日");
+  EXPECT_TRUE(idquery::Find(std::string_view()).empty());
+  EXPECT_EQ(StatusThrownBy([&] { idquery::Find(utf8, static_cast<idquery::Encoding>(2)); }),
+            IDQUERY_ERROR_INVALID_ARGUMENT);
+}
+
+TEST(LibraryCpp, FindsEveryNumberOfATextWithThousandsOfThem) {
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += i % 2 == 0 ? "110101199003074514 " : "110101199003074515 ";
+  const std::vector<idquery::Found> numbers = idquery::Find(text);
+  ASSERT_EQ(numbers.size(), 5000u);
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    ASSERT_EQ(numbers[i].offset, i * 19) << i;
+    ASSERT_EQ(numbers[i].plausible, i % 2 == 0) << i;
+  }
+}
+
+TEST(LibraryCpp, MasksACopyOfTheSameSize) {
+  const std::string text = std::string("a\0 110101199003074514\r\n", 24) +
+                           "１１０１０１９００３０７４５１ 110101199003074515";
+  idquery::MaskOptions all;
+  all.all = true;
+  all.keep_first = 0;
+  all.keep_last = 1;
+  all.mask_char = '#';
+  idquery::MaskOptions spaced;
+  spaced.spaced = true;
+  idquery::MaskOptions gbk;
+  gbk.encoding = idquery::Encoding::Gbk;
+  const struct {
+    std::string text;
+    idquery::MaskOptions options;
+    std::string expected;
+  } cases[] = {
+      {text,
+       {},
+       std::string("a\0 110101********4514\r\n", 24) +
+           "１１０１０１＊＊＊＊＊７４５１ 110101199003074515"},
+      {text, all,
+       std::string("a\0 #################4\r\n", 24) +
+           "＃＃＃＃＃＃＃＃＃＃＃＃＃＃１ #################5"},
+      {"110101 19900307 4514", {}, "110101 19900307 4514"},
+      {"110101 19900307 4514", spaced, "110101 ******** 4514"},
+      {Gbk("号：１１０１０１１９９００３０７４５１４"), gbk,
+       Gbk("号：１１０１０１＊＊＊＊＊＊＊＊４５１４")},
+  };
+  for (const auto& c : cases) {
+    const std::string masked = idquery::Mask(c.text, c.options);
+    EXPECT_EQ(masked, c.expected);
+    EXPECT_EQ(masked.size(), c.text.size());
+  }
+
+  const auto statusOf = [](int keepFirst, char maskChar) {
+    idquery::MaskOptions options;
+    options.keep_first = keepFirst;
+    options.mask_char = maskChar;
+    return StatusThrownBy([&] { idquery::Mask("110101199003074514", options); });
+  };
+  EXPECT_EQ(statusOf(6, '#'), IDQUERY_OK);
+  EXPECT_EQ(statusOf(-1, '*'), IDQUERY_ERROR_INVALID_ARGUMENT);
+  EXPECT_EQ(statusOf(6, ' '), IDQUERY_ERROR_INVALID_ARGUMENT);
+  EXPECT_EQ(statusOf(6, '\xAA'), IDQUERY_ERROR_INVALID_ARGUMENT);
+}
+
+TEST(LibraryCpp, MakesTheNumbersTheCLibraryMakes) {
+  const idquery::MakeOptions options{"110101", 20000101, 20000101, idquery::Sex::Female, 7};
+  const std::vector<std::string> made = idquery::Make(300, options);
+  std::vector<char> buffer(300 * IDQUERY_MADE_NUMBER_SIZE);
+  ASSERT_EQ(idquery_make(buffer.data(), buffer.size(), 300, "110101", 20000101, 20000101,
+                         IDQUERY_SEX_FEMALE, 7),
+            IDQUERY_OK);
+  ASSERT_EQ(made.size(), 300u);
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    ASSERT_EQ(made[i], buffer.data() + i * IDQUERY_MADE_NUMBER_SIZE) << i;
+    const idquery::Result result = idquery::Query(made[i]);
+    EXPECT_TRUE(result.check_passed) << made[i];
+    EXPECT_EQ(result.sex, "女") << made[i];
+    EXPECT_EQ(made[i].substr(0, 14), "11010120000101");
+  }
+  EXPECT_EQ(std::set<std::string>(made.begin(), made.end()).size(), made.size());
+
+  // Without a seed each call makes other numbers.
+  const std::vector<std::string> first = idquery::Make(5), second = idquery::Make(5);
+  EXPECT_NE(first, second);
+  for (const std::string& number : first) EXPECT_TRUE(idquery::Query(number).check_passed);
+  EXPECT_TRUE(idquery::Make(0).empty());
+}
+
+TEST(LibraryCpp, RefusesToMakeWhatCannotBeMade) {
+  const idquery::MakeOptions cases[] = {
+      {"1199"},  // not in the table
+      {std::string("11\0"
+                   "01",
+                   5)},  // would read as 11
+      {"", 20000230},
+      {"", 20010101, 20000101},
+  };
+  for (const idquery::MakeOptions& options : cases) {
+    SCOPED_TRACE(options.region);
+    try {
+      idquery::Make(1, options);
+      ADD_FAILURE() << "no exception";
+    } catch (const idquery::Error& error) {
+      EXPECT_EQ(error.status(), IDQUERY_ERROR_INVALID_ARGUMENT);
+      EXPECT_NE(std::string(error.what()).find("a region the table does not hold"),
+                std::string::npos)
+          << error.what();
+    }
+  }
+  const idquery::MakeOptions oneDay{"110101", 20000101, 20000101, idquery::Sex::Male, 1};
+  EXPECT_EQ(idquery::Make(500, oneDay).size(), 500u);
+  EXPECT_EQ(StatusThrownBy([&] { idquery::Make(501, oneDay); }), IDQUERY_ERROR_INVALID_ARGUMENT);
+}
+
 }  // namespace
