@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the library from BUILD into a new prefix, as a user would, then builds the C example
-# with one cc line and pkg-config and the C++ example with its own CMake project against that
-# copy, and runs both.
+# with one cc line and pkg-config and the C++ examples with their own CMake project against that
+# copy, and runs them.
 set -euo pipefail
 build=$1
 source=$2
@@ -31,6 +31,18 @@ expected=$'341302199001010011\t失败\t安徽省(宿州市)埇桥区
 1 of 3 numbers failed the check (idquery '"$(pkg-config --modversion idquery)"')'
 if [[ "$out" != "$expected" ]]; then
   printf 'C++ example wrote:\n%s\nexpected:\n%s\n' "$out" "$expected" >&2
+  exit 1
+fi
+
+# The last line has no newline, and gets none.
+printf 'Zhang San 110101199003074514, tel 13800138000\r\n１１０１０１１９８５０６１５１０２ｘ 110101199003074515\nend' \
+  >"$work/text"
+printf 'Zhang San 110101********4514, tel 13800138000\r\n１１０１０１＊＊＊＊＊＊＊＊１０２ｘ 110101199003074515\nend' \
+  >"$work/expected"
+"$work/cpp/mask_numbers" <"$work/text" >"$work/masked" 2>"$work/said"
+if ! cmp -s "$work/masked" "$work/expected" ||
+  [[ "$(cat "$work/said")" != "2 numbers masked, 1 that cannot be real left" ]]; then
+  printf 'C++ mask example wrote:\n%s\nand said: %s\n' "$(cat "$work/masked")" "$(cat "$work/said")" >&2
   exit 1
 fi
 echo "examples built against the installed copy and ran"
