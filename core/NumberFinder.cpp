@@ -7,6 +7,7 @@
 
 #include "NumberRules.h"
 #include "RegionLookup.h"
+#include "detail/ByteScan.h"
 
 namespace idq {
 namespace {
@@ -17,7 +18,6 @@ struct TCharacter {
   TKind kind = TKind::Other;
   char value = 0;  // the ASCII form of a digit or letter
   std::size_t bytes = 1;
-  bool startsCharacter = true;  // false for a UTF-8 continuation byte
 };
 
 bool IsWord(TKind kind) { return kind >= TKind::Digit; }
@@ -37,10 +37,6 @@ constexpr std::array<TKind, 128> kAsciiKinds = [] {
     kinds[c] = AsciiCharacter(static_cast<char>(c)).kind;
   return kinds;
 }();
-
-bool IsAsciiWordByte(char c) {
-  return static_cast<unsigned char>(c) < 0x80 && IsWord(kAsciiKinds[static_cast<unsigned char>(c)]);
-}
 
 // A full-width digit or letter, from its offset in U+FF10..U+FF5A (the same order as ASCII 0x30..
 // 0x7A); else an other character of `bytes`.
@@ -71,7 +67,7 @@ TCharacter ReadCharacter(std::string_view text, std::size_t at, TTextEncoding en
       return FullWidthCharacter(third - 0x80u + 0x30u, 3);
     }
   }
-  return {TKind::Other, 0, 1, (first & 0xC0) != 0x80};
+  return {TKind::Other, 0, 1};
 }
 
 bool AllDigits(std::string_view chars) {
@@ -94,100 +90,177 @@ bool HasNumberForm(std::string_view chars) {
 struct TRun {
   std::size_t offset = 0;
   std::size_t end = 0;
-  std::size_t column = 0;
   std::size_t count = 0;
   std::array<char, 18> chars{};
 
   std::string_view Chars() const { return {chars.data(), count <= 18 ? count : 0}; }
+  bool IsGroup(std::size_t digits) const { return count == digits && AllDigits(Chars()); }
 };
 
-class TFinder {
- public:
-  TFinder(const TFindOptions& options, const std::function<void(const TFoundNumber&)>& found)
-      : options_(options), found_(found) {}
+// Whether the run, or the run and more characters, could still be a number or a group of one:
+// digits, perhaps ended by an X or x.
+bool CanBecomeNumber(const TRun& run) {
+  if (run.count > 18) return false;
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  const char last = run.chars[run.count - 1];
+  if (run.count >= 2 && !isDigit(run.chars[run.count - 2])) return false;
+  return isDigit(last) || last == 'X' || last == 'x';
+}
 
-  void Run(std::string_view text) {
-    TRun run;
-    bool inRun = false;
-    bool onlyBlanksSinceRun = false;
-    std::size_t column = 0;
-    for (std::size_t at = 0; at < text.size();) {
-      const TCharacter c = ReadCharacter(text, at, options_.encoding);
-      if (IsWord(c.kind)) {
-        if (!inRun) {
-          run = TRun{at, 0, column};
-          inRun = true;
-          if (!onlyBlanksSinceRun) groupCount_ = 0;
-        }
-        if (run.count < 18) run.chars[run.count] = c.value;
-        ++run.count;
-        column += 1;
-        at += c.bytes;
-        // A run that can no longer be a number is passed over a word at a time.
-        if (!CanBecomeNumber(run)) {
-          run.count = 19;
-          for (; at < text.size() && IsAsciiWordByte(text[at]); ++at) ++column;
-        }
+// A GBK text read character by character from its start, only ever onwards: a byte's meaning
+// depends on every byte before it, as a second byte can be an ASCII letter or 0xA3.
+struct TGbkWalk {
+  std::size_t at = 0;        // where a character starts
+  std::size_t column = 0;    // characters before `at`
+  std::size_t previous = 0;  // where the character before `at` starts
+
+  // Walks on to the last character that starts at or before `target`.
+  void To(std::string_view text, std::size_t target) {
+    while (at < target) {
+      const std::size_t asciiEnd = detail::FindNonAscii(text, at, target);
+      if (asciiEnd > at) {
+        column += asciiEnd - at;
+        previous = asciiEnd - 1;
+        at = asciiEnd;
         continue;
       }
-      if (inRun) {
-        run.end = at;
-        EndRun(run);
-        inRun = false;
-        onlyBlanksSinceRun = true;
-      }
-      if (c.kind != TKind::Blank) onlyBlanksSinceRun = false;
-      column += c.startsCharacter ? 1 : 0;
-      at += c.bytes;
-    }
-    if (inRun) {
-      run.end = text.size();
-      EndRun(run);
+      const std::size_t bytes = GbkCharacterLength(text, at);
+      if (at + bytes > target) return;
+      previous = at;
+      at += bytes;
+      ++column;
     }
   }
+};
 
-  // Whether the run, or the run and more characters, could still be a number or a group of one:
-  // digits, perhaps ended by an X or x.
-  static bool CanBecomeNumber(const TRun& run) {
-    if (run.count > 18) return false;
-    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    const char last = run.chars[run.count - 1];
-    if (run.count >= 2 && !isDigit(run.chars[run.count - 2])) return false;
-    return isDigit(last) || last == 'X' || last == 'x';
+// Looks only where a digit starts: its byte is found sixteen at a time, and everything between
+// two digits matters only through the character just before the next one and the characters'
+// count, which are worked out when needed.
+class TFinder {
+ public:
+  TFinder(std::string_view text, const TFindOptions& options,
+          const std::function<void(const TFoundNumber&)>& found)
+      : text_(text), encoding_(options.encoding), spaced_(options.spaced), found_(found) {}
+
+  void Run() {
+    // U+FF10, the full-width 0, is EF BC 90 in UTF-8 and A3 B0 in GBK.
+    const char fullWidthLead = encoding_ == TTextEncoding::Gbk ? '\xA3' : '\xEF';
+    for (std::size_t at = 0;
+         (at = detail::FindDigitOrByte(text_, at, fullWidthLead)) < text_.size();)
+      at = Visit(at);
   }
 
  private:
-  void EndRun(const TRun& run) {
-    const std::string_view chars = run.Chars();
-    if (options_.spaced && SpacedGroup(run, chars)) return;
-    if (HasNumberForm(chars))
-      found_({run.offset, run.end - run.offset, run.column, std::string(chars)});
+  // Takes the run of letters and digits that the byte at `at` may start; returns where to look
+  // on.
+  std::size_t Visit(std::size_t at) {
+    if (!StartsDigit(at)) return at + 1;
+    if (FollowsWordCharacter(at)) return SkipWord(at);
+    const TRun run = ReadRun(at);
+    if (spaced_ && run.IsGroup(6)) return TakeSpaced(run);
+    if (HasNumberForm(run.Chars())) Report(run.offset, run.end, std::string(run.Chars()));
+    return run.end;
   }
 
-  // Collects the groups of 6, 8 and 4; true when the run was taken as the second or third.
-  bool SpacedGroup(const TRun& run, std::string_view chars) {
-    if (groupCount_ == 2 && chars.size() == 4) {
-      std::string number = std::string(groups_[0].Chars()) + std::string(groups_[1].Chars());
-      number += chars;
-      groupCount_ = 0;
-      if (HasNumberForm(number)) {
-        found_({groups_[0].offset, run.end - groups_[0].offset, groups_[0].column, number});
-        return true;
+  bool StartsDigit(std::size_t at) {
+    if (text_[at] >= '0' && text_[at] <= '9') return true;  // never a second byte in GBK
+    if (encoding_ == TTextEncoding::Gbk) {
+      const bool fullWidthDigit = at + 1 < text_.size() &&
+                                  static_cast<unsigned char>(text_[at + 1]) >= 0xB0 &&
+                                  static_cast<unsigned char>(text_[at + 1]) <= 0xB9;
+      if (!fullWidthDigit) return false;
+      gbk_.To(text_, at);
+      if (gbk_.at != at) return false;  // 0xA3 was the second byte of a character
+    }
+    return ReadCharacter(text_, at, encoding_).kind == TKind::Digit;
+  }
+
+  // Whether the character that ends where the one at `at` starts is a letter or digit.
+  bool FollowsWordCharacter(std::size_t at) {
+    if (at == 0) return false;
+    const auto before = static_cast<unsigned char>(text_[at - 1]);
+    if (encoding_ == TTextEncoding::Utf8) {
+      if (before < 0x80) return IsWord(kAsciiKinds[before]);
+      // A full-width letter or digit is the only word character of more than one byte.
+      if (at < 3) return false;
+      const TCharacter c = ReadCharacter(text_, at - 3, encoding_);
+      return c.bytes == 3 && IsWord(c.kind);
+    }
+    if (before < 0x40) return IsWord(kAsciiKinds[before]);  // never a second byte
+    gbk_.To(text_, at);
+    return IsWord(ReadCharacter(text_, gbk_.previous, encoding_).kind);
+  }
+
+  // Where the run of letters and digits from `at` ends.
+  std::size_t SkipWord(std::size_t at) const {
+    while (at < text_.size()) {
+      const TCharacter c = ReadCharacter(text_, at, encoding_);
+      if (!IsWord(c.kind)) break;
+      at += c.bytes;
+    }
+    return at;
+  }
+
+  TRun ReadRun(std::size_t at) const {
+    TRun run{at, at};
+    while (run.end < text_.size()) {
+      const TCharacter c = ReadCharacter(text_, run.end, encoding_);
+      if (!IsWord(c.kind)) break;
+      run.chars[run.count++] = c.value;
+      run.end += c.bytes;
+      if (!CanBecomeNumber(run)) {
+        run.count = 19;
+        run.end = SkipWord(run.end);
+        break;
       }
     }
-    if (groupCount_ == 1 && chars.size() == 8 && AllDigits(chars)) {
-      groups_[groupCount_++] = run;
-      return true;
-    }
-    groupCount_ = 0;
-    if (chars.size() == 6 && AllDigits(chars)) groups_[groupCount_++] = run;
-    return false;
+    return run;
   }
 
-  const TFindOptions& options_;
+  std::size_t SkipBlanks(std::size_t at) const {
+    while (at < text_.size() && (text_[at] == ' ' || text_[at] == '\t')) ++at;
+    return at;
+  }
+
+  // A group of 6 digits, then after blanks one of 8, then after blanks one of 4 that ends a
+  // number; else the first group is an ordinary run. Returns where to look on.
+  std::size_t TakeSpaced(const TRun& first) {
+    // A run ends before a character that is no letter or digit: when it is no blank either,
+    // the next run read is empty.
+    const TRun second = ReadRun(SkipBlanks(first.end));
+    if (!second.IsGroup(8)) return first.end;
+    const TRun third = ReadRun(SkipBlanks(second.end));
+    if (third.count != 4) return first.end;
+    std::string number(first.Chars());
+    number += second.Chars();
+    number += third.Chars();
+    if (!HasNumberForm(number)) return first.end;
+    Report(first.offset, third.end, std::move(number));
+    return third.end;
+  }
+
+  void Report(std::size_t offset, std::size_t end, std::string number) {
+    found_({offset, end - offset, ColumnAt(offset), std::move(number)});
+  }
+
+  // Characters before `offset`; offsets asked for only grow.
+  std::size_t ColumnAt(std::size_t offset) {
+    if (encoding_ == TTextEncoding::Gbk) {
+      gbk_.To(text_, offset);
+      return gbk_.column;
+    }
+    utf8Column_ += detail::CountNonContinuation(text_, utf8ColumnAt_, offset);
+    utf8ColumnAt_ = offset;
+    return utf8Column_;
+  }
+
+  std::string_view text_;
+  TTextEncoding encoding_;
+  bool spaced_;
   const std::function<void(const TFoundNumber&)>& found_;
-  std::array<TRun, 2> groups_{};
-  std::size_t groupCount_ = 0;
+  TGbkWalk gbk_;
+  std::size_t utf8ColumnAt_ = 0;
+  std::size_t utf8Column_ = 0;
 };
 
 // The full-width form of printable ASCII `c` in the encoding: U+FF01 is the full-width '!'.
@@ -208,7 +281,7 @@ void AppendFullWidth(std::string& out, char c, TTextEncoding encoding) {
 
 void FindNumbers(std::string_view text, const TFindOptions& options,
                  const std::function<void(const TFoundNumber&)>& found) {
-  TFinder(options, found).Run(text);
+  TFinder(text, options, found).Run();
 }
 
 std::vector<TFoundNumber> FindNumbers(std::string_view text, const TFindOptions& options) {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 
+#include "CharacterListFinder.h"
 #include "GbkLiteral.h"
 
 namespace idq {
@@ -83,6 +85,49 @@ TEST(FindNumbers, FindsGroupsOfSixEightAndFourWhenSpaced) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FindNumbers(c.text, spaced), c.expected) << c.name;
+  }
+}
+
+// Texts made of the pieces that decide where a number is, in every order, each long enough that
+// some numbers lie across the sixteen-byte blocks the finder scans.
+TEST(FindNumbers, AgreesWithTheTextReadAsAListOfCharacters) {
+  const std::vector<std::string> shared = {"110101199003074514",
+                                           "110101900307451",
+                                           "110101 ",
+                                           "110101 19900307 ",
+                                           "19900307\t",
+                                           "4514",
+                                           "451",
+                                           "1",
+                                           "0",
+                                           "X",
+                                           "x",
+                                           "a",
+                                           "Z",
+                                           " ",
+                                           "-",
+                                           "\n"};
+  const std::vector<std::string> utf8 = {"１", "０",   "Ｘ",       "ｘ",       "ａ",   "：",
+                                         "号", "\xEF", "\xEF\xBC", "\xBC\x91", "\x80", "\xE5"};
+  const std::vector<std::string> gbk = {Gbk("１"),  Gbk("０"), Gbk("Ｘ"), Gbk("ａ"),
+                                        Gbk("："),  Gbk("号"), "\xA3",    "\x81\x41",
+                                        "\xB0\xA3", "\xB1",    "\x81",    "\xFE"};
+  std::mt19937 random(23);
+  for (const TTextEncoding encoding : {TTextEncoding::Utf8, TTextEncoding::Gbk}) {
+    std::vector<std::string> pieces = shared;
+    const auto& own = encoding == TTextEncoding::Utf8 ? utf8 : gbk;
+    pieces.insert(pieces.end(), own.begin(), own.end());
+    for (int i = 0; i < 20000; ++i) {
+      std::string text;
+      for (std::size_t count = random() % 40; count > 0; --count)
+        text += pieces[random() % pieces.size()];
+      for (const bool spaced : {false, true}) {
+        const TFindOptions options{encoding, spaced};
+        ASSERT_EQ(FindNumbers(text, options), test::FindNumbersInCharacterList(text, options))
+            << testing::PrintToString(text) << (spaced ? " spaced" : "")
+            << (encoding == TTextEncoding::Gbk ? " GBK" : " UTF-8");
+      }
+    }
   }
 }
 

@@ -1,0 +1,124 @@
+#pragma once
+
+// The numbers of a text found the slow and obvious way, to hold the finder to: the whole text is
+// first read into a list of characters, then the list into runs of letters and digits.
+
+#include <core/NumberFinder.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace idq::test {
+
+struct TListedCharacter {
+  std::size_t offset = 0;
+  std::size_t bytes = 1;
+  char word = 0;  // the ASCII form of a letter or digit, else 0
+  bool blank = false;
+  bool counted = true;  // false for a UTF-8 continuation byte, no character of its own
+};
+
+inline char AsciiWord(unsigned code) {
+  const bool digit = code >= '0' && code <= '9';
+  const bool letter = (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+  return digit || letter ? static_cast<char>(code) : 0;
+}
+
+inline std::vector<TListedCharacter> ListCharacters(std::string_view text, TTextEncoding encoding) {
+  std::vector<TListedCharacter> list;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  for (std::size_t at = 0; at < text.size();) {
+    TListedCharacter c{at};
+    if (byte(at) < 0x80) {
+      c.word = AsciiWord(byte(at));
+      c.blank = text[at] == ' ' || text[at] == '\t';
+    } else if (encoding == TTextEncoding::Gbk) {
+      const bool pair = byte(at) >= 0x81 && byte(at) <= 0xFE && at + 1 < text.size() &&
+                        byte(at + 1) >= 0x40 && byte(at + 1) <= 0xFE && byte(at + 1) != 0x7F;
+      if (pair) {
+        c.bytes = 2;
+        // Row 0xA3 is full-width ASCII: 0xA3A1 is '!'.
+        if (byte(at) == 0xA3 && byte(at + 1) >= 0xA1) c.word = AsciiWord(byte(at + 1) - 0x80);
+      }
+    } else {
+      if (byte(at) == 0xEF && at + 2 < text.size() && (byte(at + 1) & 0xC0) == 0x80 &&
+          (byte(at + 2) & 0xC0) == 0x80) {
+        const unsigned code = 0xF000u | ((byte(at + 1) & 0x3Fu) << 6) | (byte(at + 2) & 0x3Fu);
+        // U+FF01 to U+FF5E are the full-width forms of '!' to '~'.
+        if (code >= 0xFF01 && code <= 0xFF5E) {
+          c.word = AsciiWord(code - 0xFEE0);
+          if (c.word != 0) c.bytes = 3;
+        }
+      }
+      c.counted = (byte(at) & 0xC0) != 0x80;
+    }
+    list.push_back(c);
+    at += c.bytes;
+  }
+  return list;
+}
+
+inline bool OnlyDigits(std::string_view chars) {
+  return chars.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+inline bool HasNumberShape(std::string_view chars) {
+  const auto digits = OnlyDigits;
+  if (chars.size() == 15) return digits(chars);
+  return chars.size() == 18 && digits(chars.substr(0, 17)) &&
+         (digits(chars.substr(17)) || chars[17] == 'X' || chars[17] == 'x');
+}
+
+inline std::vector<TFoundNumber> FindNumbersInCharacterList(std::string_view text,
+                                                            const TFindOptions& options) {
+  const std::vector<TListedCharacter> list = ListCharacters(text, options.encoding);
+  struct TListedRun {
+    std::size_t first = 0, end = 0;  // in the list
+    std::string chars;
+    bool onlyBlanksBefore = false;  // since the run before
+  };
+  std::vector<TListedRun> runs;
+  bool onlyBlanks = false;
+  for (std::size_t i = 0; i < list.size();) {
+    if (list[i].word == 0) {
+      onlyBlanks = onlyBlanks && list[i].blank;
+      ++i;
+      continue;
+    }
+    TListedRun run{i, i, "", onlyBlanks && !runs.empty()};
+    for (; run.end < list.size() && list[run.end].word != 0; ++run.end)
+      run.chars += list[run.end].word;
+    i = run.end;
+    runs.push_back(run);
+    onlyBlanks = true;
+  }
+  std::vector<std::size_t> columns(list.size() + 1, 0);
+  for (std::size_t i = 0; i < list.size(); ++i) columns[i + 1] = columns[i] + list[i].counted;
+  const auto byteEnd = [&](std::size_t end) {
+    return end < list.size() ? list[end].offset : text.size();
+  };
+  const auto isGroup = [](const TListedRun& run, std::size_t size) {
+    return run.chars.size() == size && OnlyDigits(run.chars);
+  };
+
+  std::vector<TFoundNumber> found;
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const TListedRun& run = runs[r];
+    const std::size_t offset = list[run.first].offset;
+    if (options.spaced && r + 2 < runs.size() && isGroup(run, 6) && isGroup(runs[r + 1], 8) &&
+        runs[r + 2].chars.size() == 4 && runs[r + 1].onlyBlanksBefore &&
+        runs[r + 2].onlyBlanksBefore &&
+        HasNumberShape(run.chars + runs[r + 1].chars + runs[r + 2].chars)) {
+      found.push_back({offset, byteEnd(runs[r + 2].end) - offset, columns[run.first],
+                       run.chars + runs[r + 1].chars + runs[r + 2].chars});
+      r += 2;
+    } else if (HasNumberShape(run.chars)) {
+      found.push_back({offset, byteEnd(run.end) - offset, columns[run.first], run.chars});
+    }
+  }
+  return found;
+}
+
+}  // namespace idq::test
