@@ -1,7 +1,8 @@
 // Finding and masking numbers on arbitrary bytes, in either encoding, through the C library: the
 // masked copy equals the input outside the spans found, every span is masked (no digit is left
 // in it when nothing is kept), no span touches an ASCII letter or digit after it (or, in UTF-8,
-// before it), and a masked copy holds no number left to find.
+// before it), a masked copy holds no number left to find, and the spans are those of the text
+// read the slow way, as a list of characters.
 
 #include <idquery/idquery.h>
 
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CharacterListFinder.h"
 #include "FuzzCheck.h"
 
 namespace {
@@ -36,6 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(idquery_find(text.data(), text.size(), encoding, spaced, spans.data(), count,
                           &count) == IDQUERY_OK);
   FUZZ_CHECK(count == spans.size());
+  const std::vector<idq::TFoundNumber> listed = idq::test::FindNumbersInCharacterList(
+      text,
+      {encoding == IDQUERY_GBK ? idq::TTextEncoding::Gbk : idq::TTextEncoding::Utf8, spaced != 0});
+  FUZZ_CHECK(listed.size() == spans.size());
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    FUZZ_CHECK(spans[i].offset == listed[i].offset && spans[i].size == listed[i].length);
+  }
 
   std::string masked(text.size() + 1, '\0');
   FUZZ_CHECK(idquery_mask(text.data(), text.size(), encoding, spaced | IDQUERY_MASK_ALL, 0, 0, '*',
