@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # idquery-cli --find and --mask on 100 MB of prose with one number in each kilobyte, beside
-# grep -P '\d{17}[\dXx]' on the same file in the same run, on one core: the median of three runs
-# of each, in MB/s (10^6 bytes a second), with the peak resident memory. The file is written once
-# into build-bench/prose.txt (fixed seed; delete it to write it again).
+# grep -P '\d{17}[\dXx]' on the same file in the same run, on one core: the median of five runs
+# of each, in MB/s (10^6 bytes a second), with the peak resident memory; then both modes on the
+# same prose in GBK. The files are written once into build-bench/prose.txt and prose-gbk.txt
+# (fixed seed; delete them to write them again).
 # Usage: bench/find.sh [IDQUERY_CLI]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,22 +31,30 @@ with open(sys.argv[1], "w", encoding="utf-8") as out:
         written += len(text.encode())
 PY
 fi
-bytes=$(stat -c %s "$prose")
+prose_gbk=build-bench/prose-gbk.txt
+[[ -f $prose_gbk ]] || iconv -f UTF-8 -t GBK "$prose" >"$prose_gbk"
 core=$(/usr/bin/python3 -c 'import os; print(min(os.sched_getaffinity(0)))')
 
-# name, then the command: prints "name MB/s peak-KB" from the median of three runs.
+# The input file, a name, then the command: prints "name MB/s peak-KB" from the median of five runs.
 measure() {
-  local name=$1
-  shift
-  local runs=()
-  for _ in 1 2 3; do
+  local input=$1 name=$2
+  shift 2
+  local bytes
+  bytes=$(stat -c %s "$input")
+  local runs=() start peak
+  for _ in 1 2 3 4 5; do
+    start=$EPOCHREALTIME
     # Into a file: GNU grep writing to /dev/null stops at its first match.
-    runs+=("$( { /usr/bin/time -f "%e %M" taskset -c "$core" "$@" <"$prose" >build-bench/find.out; } 2>&1 | tail -1)")
+    peak=$( { /usr/bin/time -f "%M" taskset -c "$core" "$@" <"$input" >build-bench/find.out; } 2>&1 | tail -1)
+    runs+=("$(awk -v start="$start" -v end="$EPOCHREALTIME" 'BEGIN {print end - start}') $peak")
   done
-  printf '%s\n' "${runs[@]}" | sort -n | sed -n 2p |
+  printf '%s\n' "${runs[@]}" | sort -n | sed -n 3p |
     awk -v name="$name" -v bytes="$bytes" '{printf "%-28s %8.0f MB/s %8d KB\n", name, bytes / $1 / 1e6, $2}'
 }
-echo "$bytes bytes of prose, one number a kilobyte, on core $core"
-measure "idquery-cli --find" "$cli" --find
-measure "idquery-cli --mask" "$cli" --mask
-measure "grep -P '\\d{17}[\\dXx]'" grep -P '\d{17}[\dXx]'
+echo "$(stat -c %s "$prose") bytes of prose, one number a kilobyte, on core $core"
+measure "$prose" "idquery-cli --find" "$cli" --find
+measure "$prose" "idquery-cli --mask" "$cli" --mask
+measure "$prose" "grep -P '\\d{17}[\\dXx]'" grep -P '\d{17}[\dXx]'
+echo "the same prose in GBK, $(stat -c %s "$prose_gbk") bytes"
+measure "$prose_gbk" "idquery-cli --find" "$cli" --find --encoding gbk
+measure "$prose_gbk" "idquery-cli --mask" "$cli" --mask --encoding gbk

@@ -21,7 +21,7 @@ TTextScan::TTextScan(const TSettings& settings, const TDivisionTable& table, std
       table_(table),
       out_(out),
       findOptions_{settings.encoding == TEncoding::Gbk ? TTextEncoding::Gbk : TTextEncoding::Utf8,
-                   settings.spaced},
+                   settings.spaced, settings.mode == TMode::Find},
       today_(Today()),
       writer_(settings.format, settings.encoding, settings.spreadsheet, settings.delimiter) {}
 

@@ -117,8 +117,8 @@ struct TGbkWalk {
   // Walks on to the last character that starts at or before `target`.
   void To(std::string_view text, std::size_t target) {
     while (at < target) {
-      const std::size_t asciiEnd = detail::FindNonAscii(text, at, target);
-      if (asciiEnd > at) {
+      if (static_cast<unsigned char>(text[at]) < 0x80) {
+        const std::size_t asciiEnd = detail::FindNonAscii(text, at, target);
         column += asciiEnd - at;
         previous = asciiEnd - 1;
         at = asciiEnd;
@@ -140,7 +140,11 @@ class TFinder {
  public:
   TFinder(std::string_view text, const TFindOptions& options,
           const std::function<void(const TFoundNumber&)>& found)
-      : text_(text), encoding_(options.encoding), spaced_(options.spaced), found_(found) {}
+      : text_(text),
+        encoding_(options.encoding),
+        spaced_(options.spaced),
+        countColumns_(options.countColumns),
+        found_(found) {}
 
   void Run() {
     // U+FF10, the full-width 0, is EF BC 90 in UTF-8 and A3 B0 in GBK.
@@ -240,7 +244,7 @@ class TFinder {
   }
 
   void Report(std::size_t offset, std::size_t end, std::string number) {
-    found_({offset, end - offset, ColumnAt(offset), std::move(number)});
+    found_({offset, end - offset, countColumns_ ? ColumnAt(offset) : 0, std::move(number)});
   }
 
   // Characters before `offset`; offsets asked for only grow.
@@ -257,6 +261,7 @@ class TFinder {
   std::string_view text_;
   TTextEncoding encoding_;
   bool spaced_;
+  bool countColumns_;
   const std::function<void(const TFoundNumber&)>& found_;
   TGbkWalk gbk_;
   std::size_t utf8ColumnAt_ = 0;

@@ -19,6 +19,8 @@ struct TFindOptions {
   TTextEncoding encoding = TTextEncoding::Utf8;
   // Also find an 18-character number printed as groups of 6, 8 and 4 with blanks between.
   bool spaced = false;
+  // Count the characters before each number, which in GBK means reading every character.
+  bool countColumns = true;
 };
 
 // One candidate: 18 characters (17 digits, then a digit, X or x) or 15 digits, ASCII or
@@ -26,7 +28,7 @@ struct TFindOptions {
 struct TFoundNumber {
   std::size_t offset = 0;  // of its first byte in the text
   std::size_t length = 0;  // bytes, the blanks between spaced groups included
-  std::size_t column = 0;  // characters before it in the text, from 0
+  std::size_t column = 0;  // characters before it in the text, from 0; 0 when not counted
   std::string number;      // its 15 or 18 characters in ASCII, X and x as written
 
   friend bool operator==(const TFoundNumber&, const TFoundNumber&) = default;

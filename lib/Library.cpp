@@ -53,7 +53,7 @@ idq::TCivilDate DateOf(int yyyymmdd) {
 
 idq::TFindOptions FindOptionsOf(int encoding, int flags) {
   return {encoding == IDQUERY_GBK ? idq::TTextEncoding::Gbk : idq::TTextEncoding::Utf8,
-          (flags & IDQUERY_FIND_SPACED) != 0};
+          (flags & IDQUERY_FIND_SPACED) != 0, false};
 }
 
 std::string_view TextOf(const char* text, std::size_t size) {

@@ -19,7 +19,9 @@ inline __m128i LoadBytes(const char* at) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }
 
-inline unsigned FirstSet(int mask) { return static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(mask))); }
+inline unsigned FirstSet(int mask) {
+  return static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(mask)));
+}
 #endif
 
 // The first byte from `from` on that is an ASCII digit or `lead`; the text's size when none is.

@@ -123,9 +123,14 @@ TEST(FindNumbers, AgreesWithTheTextReadAsAListOfCharacters) {
         text += pieces[random() % pieces.size()];
       for (const bool spaced : {false, true}) {
         const TFindOptions options{encoding, spaced};
-        ASSERT_EQ(FindNumbers(text, options), test::FindNumbersInCharacterList(text, options))
+        std::vector<TFoundNumber> listed = test::FindNumbersInCharacterList(text, options);
+        ASSERT_EQ(FindNumbers(text, options), listed)
             << testing::PrintToString(text) << (spaced ? " spaced" : "")
             << (encoding == TTextEncoding::Gbk ? " GBK" : " UTF-8");
+        // Without the columns, GBK is read only where a byte's meaning is in doubt.
+        for (TFoundNumber& number : listed) number.column = 0;
+        ASSERT_EQ(FindNumbers(text, {encoding, spaced, false}), listed)
+            << testing::PrintToString(text) << (spaced ? " spaced" : "");
       }
     }
   }
