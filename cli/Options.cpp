@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <utility>
@@ -274,7 +275,8 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
                      "write N distinct made numbers with a valid check character, one per line, "
                      "for test data, and exit")
           ->type_name("N")
-          ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{100000000}).description(""))
+          ->check(CLI::Range(std::uint64_t{1}, std::numeric_limits<std::uint64_t>::max())
+                      .description(""))
           ->excludes(findOption)
           ->excludes(maskOption);
   app.add_option("--region", settings.makeRegion,

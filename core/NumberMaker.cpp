@@ -1,8 +1,10 @@
 #include "NumberMaker.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
-#include <cstdio>
+#include <random>
+#include <stdexcept>
 
 #include "NumberRules.h"
 
@@ -13,6 +15,23 @@ std::chrono::sys_days DayOf(TCivilDate date) {
   using namespace std::chrono;
   return sys_days{year_month_day{year(date.year), month(date.month), day(date.day)}};
 }
+
+// A well-mixed 64-bit function of a value and a key (the finalizer of splitmix64).
+std::uint64_t Mix(std::uint64_t value, std::uint64_t key) {
+  std::uint64_t z = value + key;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+  return z ^ (z >> 31);
+}
+
+std::uint64_t LowBits(unsigned count) { return (std::uint64_t{1} << count) - 1; }
+
+// `value` in `width` decimal digits, with leading zeros (as printf's %0*u, many times faster).
+void PutDigits(char* out, int width, unsigned value) {
+  for (int i = width - 1; i >= 0; --i, value /= 10) out[i] = static_cast<char>('0' + value % 10);
+}
+
+std::uint64_t SequenceCount(TSexChoice sex) { return sex == TSexChoice::Any ? 1000 : 500; }
 
 bool IsCode(std::string_view row) {
   return row.size() >= 6 &&
@@ -38,38 +57,66 @@ std::vector<std::string> RegionCodes(const TDivisionTable& table, std::string_vi
   return codes;
 }
 
+TKeyedPermutation::TKeyedPermutation(std::uint64_t size, std::uint64_t key) : size_(size) {
+  // At least one bit in each half, so that every round moves something.
+  const unsigned bits = std::max(2u, static_cast<unsigned>(std::bit_width(size - 1)));
+  lowBits_ = bits / 2;
+  highBits_ = bits - lowBits_;
+  // mt19937_64's output is fixed by the C++ standard: the same keys from every library.
+  std::mt19937_64 keys(key);
+  for (std::uint64_t& roundKey : roundKeys_) roundKey = keys();
+}
+
+std::uint64_t TKeyedPermutation::Encrypt(std::uint64_t value) const {
+  std::uint64_t high = value >> lowBits_;
+  std::uint64_t low = value & LowBits(lowBits_);
+  for (std::size_t round = 0; round < roundKeys_.size(); round += 2) {
+    high ^= Mix(low, roundKeys_[round]) & LowBits(highBits_);
+    low ^= Mix(high, roundKeys_[round + 1]) & LowBits(lowBits_);
+  }
+  return (high << lowBits_) | low;
+}
+
+std::uint64_t TKeyedPermutation::operator()(std::uint64_t index) const {
+  // Walking the cycle of `index` through the values at or above size_ ends on a value below
+  // it that no other index reaches.
+  std::uint64_t value = Encrypt(index);
+  while (value >= size_) value = Encrypt(value);
+  return value;
+}
+
 TNumberMaker::TNumberMaker(std::vector<std::string> codes, TCivilDate from, TCivilDate to,
                            TSexChoice sex, std::uint64_t seed)
     : codes_(std::move(codes)),
       firstDay_(DayOf(from).time_since_epoch().count()),
       dayCount_(static_cast<std::uint64_t>((DayOf(to) - DayOf(from)).count() + 1)),
       sex_(sex),
-      random_(seed) {}
+      order_(Possible(), seed) {}
 
 std::uint64_t TNumberMaker::Possible() const {
-  return codes_.size() * dayCount_ * (sex_ == TSexChoice::Any ? 1000 : 500);
+  return codes_.size() * dayCount_ * SequenceCount(sex_);
 }
 
 std::string TNumberMaker::Next() {
-  // The modulo of a 64-bit draw: the same list from the same seed with every standard library.
-  for (;;) {
-    const std::uint64_t code = random_() % codes_.size();
-    const std::uint64_t day = random_() % dayCount_;
-    std::uint64_t sequence = random_() % (sex_ == TSexChoice::Any ? 1000 : 500);
-    if (sex_ != TSexChoice::Any) sequence = sequence * 2 + (sex_ == TSexChoice::Male ? 1 : 0);
-    if (!made_.insert((code * dayCount_ + day) * 1000 + sequence).second) continue;
+  if (made_ == Possible()) throw std::out_of_range("every distinct number has been made");
+  std::uint64_t place = order_(made_++);
+  std::uint64_t sequence = place % SequenceCount(sex_);
+  place /= SequenceCount(sex_);
+  const std::uint64_t day = place % dayCount_;
+  const std::uint64_t code = place / dayCount_;
+  if (sex_ != TSexChoice::Any) sequence = sequence * 2 + (sex_ == TSexChoice::Male ? 1 : 0);
 
-    using namespace std::chrono;
-    const year_month_day birth{sys_days{days{firstDay_ + static_cast<std::int64_t>(day)}}};
-    char digits[40];
-    std::snprintf(digits, sizeof digits, "%s%04d%02u%02u%03u", codes_[code].c_str(),
-                  static_cast<int>(birth.year()), static_cast<unsigned>(birth.month()),
-                  static_cast<unsigned>(birth.day()), static_cast<unsigned>(sequence));
-    std::string number(digits, 17);
-    const char check = ComputeCheckCharacter(LoadNumberUnits(number));
-    number += check == 'x' ? 'X' : check;
-    return number;
-  }
+  using namespace std::chrono;
+  const year_month_day birth{sys_days{days{firstDay_ + static_cast<std::int64_t>(day)}}};
+  std::string number = codes_[code];
+  number.resize(17);
+  PutDigits(&number[6], 4, static_cast<unsigned>(static_cast<int>(birth.year())));
+  PutDigits(&number[10], 2, static_cast<unsigned>(birth.month()));
+  PutDigits(&number[12], 2, static_cast<unsigned>(birth.day()));
+  PutDigits(&number[14], 3, static_cast<unsigned>(sequence));
+  const char check = ComputeCheckCharacter(LoadNumberUnits(number));
+  number += check == 'x' ? 'X' : check;
+  return number;
 }
 
 }  // namespace idq

@@ -3,11 +3,10 @@
 // Made numbers for test data: a code of the table, a birth date in a range, a sequence number
 // of the sex asked for, and the check character that fits them.
 
+#include <array>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "DivisionTable.h"
@@ -22,6 +21,24 @@ std::vector<std::string> RegionCodes(const TDivisionTable& table, std::string_vi
 
 enum class TSexChoice { Any, Male, Female };
 
+// A permutation of [0, size) chosen by a key: a Feistel network over the smallest power of two
+// that holds `size`, walking its cycles until a value falls below `size`. Any round function
+// gives a bijection of the power of two, so the walk is a bijection of [0, size) too; the
+// expected number of walks is below two.
+class TKeyedPermutation {
+ public:
+  TKeyedPermutation(std::uint64_t size, std::uint64_t key);
+  std::uint64_t operator()(std::uint64_t index) const;
+
+ private:
+  std::uint64_t Encrypt(std::uint64_t value) const;
+
+  std::uint64_t size_;
+  unsigned lowBits_;   // the width of the right half of the Feistel state
+  unsigned highBits_;  // the width of the left half, equal to or one more than lowBits_
+  std::array<std::uint64_t, 6> roundKeys_;
+};
+
 class TNumberMaker {
  public:
   // `codes` must not be empty and `from` not after `to`; both must be real dates.
@@ -30,7 +47,8 @@ class TNumberMaker {
 
   // How many distinct numbers there are to make.
   std::uint64_t Possible() const;
-  // An 18-character number (an X for the check 10) not made before; at most Possible() calls.
+  // An 18-character number (an X for the check 10) not made before, in an order the seed
+  // chooses; throws std::out_of_range after Possible() calls.
   std::string Next();
 
  private:
@@ -38,8 +56,8 @@ class TNumberMaker {
   std::int64_t firstDay_;  // days since 1970-01-01
   std::uint64_t dayCount_;
   TSexChoice sex_;
-  std::mt19937_64 random_;
-  std::unordered_set<std::uint64_t> made_;
+  TKeyedPermutation order_;
+  std::uint64_t made_ = 0;
 };
 
 }  // namespace idq

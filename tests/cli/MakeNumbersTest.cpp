@@ -66,11 +66,14 @@ TEST(IdqueryCliMake, MakesEveryNumberThatFitsAndNoMore) {
   args.push_back("500");
   const std::vector<std::string> numbers = Lines(Make(args).out);
   EXPECT_EQ(std::set<std::string>(numbers.begin(), numbers.end()).size(), 500u);
-  args.back() = "501";
-  const test::TCliRun tooMany = Make(args);
-  EXPECT_EQ(tooMany.status, kExitFailure);
-  EXPECT_EQ(tooMany.out, "");
-  EXPECT_NE(tooMany.err.find("only 500 distinct numbers"), std::string::npos) << tooMany.err;
+  // No bound of its own on the count: the space of numbers is the bound, however large N is.
+  for (const char* tooMany : {"501", "100000001", "18446744073709551615", "99999999999999999999"}) {
+    args.back() = tooMany;
+    const test::TCliRun run = Make(args);
+    EXPECT_EQ(run.status, kExitFailure) << tooMany;
+    EXPECT_EQ(run.out, "") << tooMany;
+    EXPECT_NE(run.err.find("only 500 distinct numbers"), std::string::npos) << run.err;
+  }
 }
 
 TEST(IdqueryCliMake, RefusesARegionTheTableDoesNotHoldAndOptionsThatDoNotFit) {
