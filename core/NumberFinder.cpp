@@ -318,17 +318,21 @@ TCivilDate Today() {
 
 bool IsPlausibleNumber(std::string_view number, const TDivisionTable& table, TCivilDate today) {
   if (!HasNumberForm(number)) return false;
-  std::string date;
-  if (number.size() == 18) {
+  const bool eighteen = number.size() == 18;
+  if (eighteen) {
     const NumberUnits units = LoadNumberUnits(number);
     if (!VerifyCheckCharacter(units, ComputeCheckCharacter(units))) return false;
-    date = number.substr(6, 8);
-  } else {
-    date = "19" + std::string(number.substr(6, 6));
   }
-  const TCivilDate birth{std::stoi(date.substr(0, 4)),
-                         static_cast<unsigned>(std::stoi(date.substr(4, 2))),
-                         static_cast<unsigned>(std::stoi(date.substr(6, 2)))};
+  const auto value = [&](std::size_t at, std::size_t digits) {
+    unsigned result = 0;
+    for (const char c : number.substr(at, digits))
+      result = result * 10 + static_cast<unsigned>(c - '0');
+    return result;
+  };
+  // YYYYMMDD from the seventh digit on, or YYMMDD of the 1900s.
+  const std::size_t monthAt = eighteen ? 10 : 8;
+  const TCivilDate birth{static_cast<int>(eighteen ? value(6, 4) : 1900 + value(6, 2)),
+                         value(monthAt, 2), value(monthAt + 2, 2)};
   return IsRealDate(birth) && birth <= today && TableHoldsCode(table, number.substr(0, 6));
 }
 
