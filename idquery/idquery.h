@@ -213,10 +213,10 @@ typedef enum idquery_sex {
  * i is the 18 characters and NUL at numbers + i * IDQUERY_MADE_NUMBER_SIZE. Each has a county code
  * of the table under `region` (2, 4 or 6 digits, NUL-terminated; the code itself where it has no
  * county; null or empty for any county), a birth date from `born_from` to `born_to` (YYYYMMDD as
- * an int, such as 19800101; 0 for 19400101 and today), a sequence number of `sex`, and the check
- * character (X for 10) that fits them. The same `seed` makes the same numbers. A region the table
- * does not hold, dates that are not real or out of order, or more numbers than fit them is
- * IDQUERY_ERROR_INVALID_ARGUMENT.
+ * an int, such as 19800101, of a year up to 9999; 0 for 19400101 and today), a sequence number of
+ * `sex`, and the check character (X for 10) that fits them. The same `seed` makes the same
+ * numbers. A region the table does not hold, dates that are not real or out of order, or more
+ * numbers than fit them is IDQUERY_ERROR_INVALID_ARGUMENT.
  */
 IDQUERY_API idquery_status idquery_make(char* numbers, size_t capacity, size_t count,
                                         const char* region, int born_from, int born_to, int sex,

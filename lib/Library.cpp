@@ -45,8 +45,9 @@ using idq::TQueryResult;
 bool IsEncoding(int encoding) { return encoding == IDQUERY_UTF8 || encoding == IDQUERY_GBK; }
 
 // YYYYMMDD as an int; a negative one gives no real date.
+// A date of four-digit years, as a number holds them; else no date.
 idq::TCivilDate DateOf(int yyyymmdd) {
-  if (yyyymmdd < 0) return {};
+  if (yyyymmdd < 0 || yyyymmdd > 99991231) return {};
   return {yyyymmdd / 10000, static_cast<unsigned>(yyyymmdd / 100 % 100),
           static_cast<unsigned>(yyyymmdd % 100)};
 }

@@ -302,6 +302,9 @@ TEST(LibraryMake, MakesDistinctNumbersThatQueryAsAsked) {
   EXPECT_EQ(idquery_make(one, sizeof one, 1, nullptr, 20010101, 20000101, 0, 1),
             IDQUERY_ERROR_INVALID_ARGUMENT);
   EXPECT_EQ(idquery_make(one, sizeof one, 1, nullptr, -1, 0, 0, 1), IDQUERY_ERROR_INVALID_ARGUMENT);
+  // A year of five digits would not fit the number's four.
+  EXPECT_EQ(idquery_make(one, sizeof one, 1, nullptr, 20000101, 100000101, 0, 1),
+            IDQUERY_ERROR_INVALID_ARGUMENT);
   EXPECT_EQ(idquery_make(one, sizeof one, 1, nullptr, 0, 0, 3, 1), IDQUERY_ERROR_INVALID_ARGUMENT);
   EXPECT_EQ(idquery_make(one, sizeof one - 1, 1, nullptr, 0, 0, 0, 1),
             IDQUERY_ERROR_BUFFER_TOO_SMALL);
