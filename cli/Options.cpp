@@ -71,6 +71,21 @@ CLI::Validator OneOf(std::vector<std::pair<std::string, std::string>> spellings)
       "");
 }
 
+// A count or seed in decimal digits, its leading zeros dropped: the option parser would read 010
+// as octal 8 and take 0x10 as hexadecimal.
+CLI::Validator Decimal() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        const bool digits = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+          return c >= '0' && c <= '9';
+        });
+        if (!digits) return "not a number in decimal digits: " + value;
+        value.erase(0, std::min(value.find_first_not_of('0'), value.size() - 1));
+        return {};
+      },
+      "");
+}
+
 // --delimiter: one ASCII character, or "tab" (also written \t) for the one hard to type; never
 // a quote or a line end, which CSV gives their own meaning.
 char ParseDelimiter(const std::string& value) {
@@ -236,6 +251,7 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
                  "answer lines on N threads, 1 to 1024, keeping their order; 1 answers on the "
                  "main thread (default: the number of cores available)")
       ->type_name("N")
+      ->transform(Decimal())
       ->check(CLI::Range(1u, 1024u).description(""));
   bool find = false;
   bool mask = false;
@@ -275,6 +291,7 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
                      "write N distinct made numbers with a valid check character, one per line, "
                      "for test data, and exit")
           ->type_name("N")
+          ->transform(Decimal())
           ->check(CLI::Range(std::uint64_t{1}, std::numeric_limits<std::uint64_t>::max())
                       .description(""))
           ->excludes(findOption)
@@ -305,6 +322,7 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
   app.add_option("--seed", settings.makeSeed,
                  "--make: the same numbers every time for the same S (default: new ones)")
       ->type_name("S")
+      ->transform(Decimal())
       ->needs(makeOption);
   CLI::Option* files = app.add_option("FILE", settings.files);
   app.add_flag("--table", settings.printTable,

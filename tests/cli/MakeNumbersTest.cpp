@@ -51,6 +51,7 @@ TEST(IdqueryCliMake, GivesTheSameNumbersForTheSameSeed) {
   const test::TCliRun first = Make(args);
   EXPECT_EQ(Make(args).out, first.out);
   EXPECT_NE(Make({"--make", "200", "--seed", "43"}).out, first.out);
+  EXPECT_EQ(Make({"--make", "0200", "--seed", "042"}).out, first.out);  // decimal, not octal
   EXPECT_NE(Make({"--make", "200"}).out, Make({"--make", "200"}).out);
   for (const std::string& number : Lines(first.out)) {
     EXPECT_TRUE(IsPlausibleNumber(number, BuiltInDivisionTable(), Today())) << number;
@@ -82,6 +83,10 @@ TEST(IdqueryCliMake, RefusesARegionTheTableDoesNotHoldAndOptionsThatDoNotFit) {
   EXPECT_NE(unknown.err.find("the table holds no region 1199"), std::string::npos);
   const std::vector<std::string> refused[] = {
       {"--make", "0"},
+      {"--make", "00"},
+      {"--make", "0x10"},
+      {"--make", "+5"},
+      {"--make", "1", "--seed", "0x10"},
       {"--make", "1", "--region", "1"},
       {"--make", "1", "--region", "1101a1"},
       {"--make", "1", "--born", "2000-02-30..2000-03-01"},

@@ -312,6 +312,7 @@ TEST(IdqueryCli, RejectsWrongUsage) {
   const std::vector<std::vector<std::string>> wrongUsages = {
       {"--no-such-option"},
       {"--jobs", "0"},
+      {"--jobs", "0x2"},
       {"--encoding", "latin1"},
       {"--format", "xml"},
       {"--format", "json", "--header"},
