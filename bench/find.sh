@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # idquery-cli --find and --mask on 100 MB of prose with one number in each kilobyte, beside
-# grep -P '\d{17}[\dXx]' on the same file in the same run, on one core: the median of five runs
-# of each, in MB/s (10^6 bytes a second), with the peak resident memory; then both modes on the
-# same prose in GBK. The files are written once into build-bench/prose.txt and prose-gbk.txt
+# grep -P '\d{17}[\dXx]' on the same file in the same run, and both modes on the same prose in
+# GBK, on one core: the median of seven runs of each, in MB/s (10^6 bytes a second), with the peak
+# resident memory. The files are written once into build-bench/prose.txt and prose-gbk.txt
 # (fixed seed; delete them to write them again).
 # Usage: bench/find.sh [IDQUERY_CLI]
 set -euo pipefail
@@ -33,28 +33,42 @@ PY
 fi
 prose_gbk=build-bench/prose-gbk.txt
 [[ -f $prose_gbk ]] || iconv -f UTF-8 -t GBK "$prose" >"$prose_gbk"
-core=$(/usr/bin/python3 -c 'import os; print(min(os.sched_getaffinity(0)))')
-
-# The input file, a name, then the command: prints "name MB/s peak-KB" from the median of five runs.
-measure() {
-  local input=$1 name=$2
-  shift 2
-  local bytes
-  bytes=$(stat -c %s "$input")
-  local runs=() start peak
-  for _ in 1 2 3 4 5; do
-    start=$EPOCHREALTIME
-    # Into a file: GNU grep writing to /dev/null stops at its first match.
-    peak=$( { /usr/bin/time -f "%M" taskset -c "$core" "$@" <"$input" >build-bench/find.out; } 2>&1 | tail -1)
-    runs+=("$(awk -v start="$start" -v end="$EPOCHREALTIME" 'BEGIN {print end - start}') $peak")
-  done
-  printf '%s\n' "${runs[@]}" | sort -n | sed -n 3p |
-    awk -v name="$name" -v bytes="$bytes" '{printf "%-28s %8.0f MB/s %8d KB\n", name, bytes / $1 / 1e6, $2}'
-}
-echo "$(stat -c %s "$prose") bytes of prose, one number a kilobyte, on core $core"
-measure "$prose" "idquery-cli --find" "$cli" --find
-measure "$prose" "idquery-cli --mask" "$cli" --mask
-measure "$prose" "grep -P '\\d{17}[\\dXx]'" grep -P '\d{17}[\dXx]'
-echo "the same prose in GBK, $(stat -c %s "$prose_gbk") bytes"
-measure "$prose_gbk" "idquery-cli --find" "$cli" --find --encoding gbk
-measure "$prose_gbk" "idquery-cli --mask" "$cli" --mask --encoding gbk
+# Every command runs once in each of seven rounds, so that a machine growing busier slows them
+# all; each is timed from its start to its exit (wait4), output into a file (GNU grep writing to
+# /dev/null stops at its first match), all on the first core this script may use; the peak
+# memory as /usr/bin/time reports it.
+/usr/bin/python3 - "$cli" "$prose" "$prose_gbk" <<'PY'
+import os, statistics, subprocess, sys, time
+cli, prose, prose_gbk = sys.argv[1:]
+core = min(os.sched_getaffinity(0))
+os.sched_setaffinity(0, {core})
+runs = [
+    ("idquery-cli --find", prose, [cli, "--find"]),
+    ("idquery-cli --mask", prose, [cli, "--mask"]),
+    ("grep -P '\\d{17}[\\dXx]'", prose, ["grep", "-P", r"\d{17}[\dXx]"]),
+    ("idquery-cli --find (GBK)", prose_gbk, [cli, "--find", "--encoding", "gbk"]),
+    ("idquery-cli --mask (GBK)", prose_gbk, [cli, "--mask", "--encoding", "gbk"]),
+]
+seconds = {name: [] for name, _, _ in runs}
+peaks = {name: 0 for name, _, _ in runs}
+for _ in range(7):
+    for name, path, command in runs:
+        with open(path, "rb") as source, open("build-bench/find.out", "wb") as out:
+            start = time.perf_counter()
+            status = subprocess.call(
+                ["/usr/bin/time", "-f", "%M", "-o", "build-bench/find.peak"] + command,
+                stdin=source, stdout=out)
+            seconds[name].append(time.perf_counter() - start)
+        if status != 0:
+            sys.exit(f"{name} failed: {status}")
+        with open("build-bench/find.peak") as peak:
+            peaks[name] = max(peaks[name], int(peak.read().split()[-1]))
+print(f"UTF-8 prose {os.path.getsize(prose)} bytes, GBK {os.path.getsize(prose_gbk)}, "
+      f"one number a kilobyte, on core {core}: MB/s of the median run (slowest, fastest)")
+for name, path, _ in runs:
+    size = os.path.getsize(path) / 1e6
+    rates = [size / statistics.median(seconds[name]), size / max(seconds[name]),
+             size / min(seconds[name])]
+    print(f"{name:28} {rates[0]:6.0f} MB/s ({rates[1]:.0f}, {rates[2]:.0f}) "
+          f"{peaks[name]:8d} KB peak")
+PY
