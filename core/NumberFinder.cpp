@@ -112,24 +112,23 @@ bool CanBecomeNumber(const TRun& run) {
 struct TGbkWalk {
   std::size_t at = 0;        // where a character starts
   std::size_t column = 0;    // characters before `at`
-  std::size_t previous = 0;  // where the character before `at` starts
+  std::size_t previous = 0;  // where the character before `at` starts, once `at` is a target
 
   // Walks on to the last character that starts at or before `target`.
   void To(std::string_view text, std::size_t target) {
-    while (at < target) {
-      if (static_cast<unsigned char>(text[at]) < 0x80) {
-        const std::size_t asciiEnd = detail::FindNonAscii(text, at, target);
-        column += asciiEnd - at;
-        previous = asciiEnd - 1;
-        at = asciiEnd;
-        continue;
-      }
-      const std::size_t bytes = GbkCharacterLength(text, at);
-      if (at + bytes > target) return;
-      previous = at;
-      at += bytes;
-      ++column;
+    if (target <= at) return;
+    const detail::TGbkStarts starts = detail::FindGbkStarts(text, at, target);
+    const bool startsAtTarget = !starts.endsInLead || target == text.size() ||
+                                !IsGbkTrailByte(static_cast<unsigned char>(text[target]));
+    if (startsAtTarget) {
+      column += starts.count;
+      previous = starts.last;
+      at = target;
+      return;
     }
+    // The last character begun is a lead byte and the byte at `target`.
+    column += starts.count - 1;
+    at = starts.last;
   }
 };
 
@@ -195,10 +194,17 @@ class TFinder {
     return IsWord(ReadCharacter(text_, gbk_.previous, encoding_).kind);
   }
 
+  // The ASCII case in line: runs of digits and letters are read a character at a time.
+  TCharacter CharacterAt(std::size_t at) const {
+    const auto byte = static_cast<unsigned char>(text_[at]);
+    if (byte < 0x80) return {kAsciiKinds[byte], static_cast<char>(byte)};
+    return ReadCharacter(text_, at, encoding_);
+  }
+
   // Where the run of letters and digits from `at` ends.
   std::size_t SkipWord(std::size_t at) const {
     while (at < text_.size()) {
-      const TCharacter c = ReadCharacter(text_, at, encoding_);
+      const TCharacter c = CharacterAt(at);
       if (!IsWord(c.kind)) break;
       at += c.bytes;
     }
@@ -208,7 +214,7 @@ class TFinder {
   TRun ReadRun(std::size_t at) const {
     TRun run{at, at};
     while (run.end < text_.size()) {
-      const TCharacter c = ReadCharacter(text_, run.end, encoding_);
+      const TCharacter c = CharacterAt(run.end);
       if (!IsWord(c.kind)) break;
       run.chars[run.count++] = c.value;
       run.end += c.bytes;

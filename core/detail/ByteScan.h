@@ -4,6 +4,10 @@
 // processor has SSE2 (every x86-64 one); the byte-by-byte loop that ends each scan is also the
 // whole scan elsewhere.
 
+#include <platform/CodePage.h>
+
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -46,21 +50,6 @@ inline std::size_t FindDigitOrByte(std::string_view text, std::size_t from, char
   return text.size();
 }
 
-// The first byte in [from, to) that is not ASCII; `to` when none is.
-inline std::size_t FindNonAscii(std::string_view text, std::size_t from, std::size_t to) {
-  const char* const data = text.data();
-#if defined(__SSE2__)
-  for (; from + 16 <= to; from += 16) {
-    const int mask = _mm_movemask_epi8(LoadBytes(data + from));
-    if (mask != 0) return from + FirstSet(mask);
-  }
-#endif
-  for (; from < to; ++from) {
-    if (static_cast<unsigned char>(data[from]) >= 0x80) return from;
-  }
-  return to;
-}
-
 // How many bytes in [from, to) are not UTF-8 continuation bytes (0x80 to 0xBF).
 inline std::size_t CountNonContinuation(std::string_view text, std::size_t from, std::size_t to) {
   const char* const data = text.data();
@@ -82,6 +71,75 @@ inline std::size_t CountNonContinuation(std::string_view text, std::size_t from,
     count += (static_cast<unsigned char>(data[from]) & 0xC0) != 0x80 ? 1 : 0;
   }
   return count;
+}
+
+// The lead bytes (0x81 to 0xFE) and the bytes that can follow one (0x40 to 0xFE but 0x7F) among
+// `count` (at most 64) bytes from `from`, as bit i for byte i; the bits above may be set too where
+// the text goes on.
+struct TGbkByteMasks {
+  std::uint64_t lead = 0;
+  std::uint64_t trail = 0;
+};
+
+inline TGbkByteMasks GbkByteMasks(std::string_view text, std::size_t from, std::size_t count) {
+  TGbkByteMasks masks;
+#if defined(__SSE2__)
+  if (from + 64 <= text.size()) {
+    for (unsigned i = 0; i < 64; i += 16) {
+      // As signed bytes, 0x80 to 0xFE are -128 to -2 and 0x40 to 0x7E are 64 to 126.
+      const __m128i bytes = LoadBytes(text.data() + from + i);
+      const __m128i high = _mm_cmplt_epi8(bytes, _mm_set1_epi8(-1));
+      const __m128i lead = _mm_and_si128(high, _mm_cmpgt_epi8(bytes, _mm_set1_epi8(-128)));
+      const __m128i ascii = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(63)),
+                                          _mm_cmplt_epi8(bytes, _mm_set1_epi8(127)));
+      masks.lead |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(lead))} << i;
+      masks.trail |=
+          std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(high, ascii)))} << i;
+    }
+    return masks;
+  }
+#endif
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto byte = static_cast<unsigned char>(text[from + i]);
+    masks.lead |= std::uint64_t{IsGbkLeadByte(byte)} << i;
+    masks.trail |= std::uint64_t{IsGbkTrailByte(byte)} << i;
+  }
+  return masks;
+}
+
+// The GBK characters that start in [from, to), where one starts at `from`.
+struct TGbkStarts {
+  std::size_t count = 0;
+  std::size_t last = 0;     // where the last one starts
+  bool endsInLead = false;  // the byte before `to` starts a character and is a lead byte
+};
+
+// Reads 64 bytes at a time, without a branch for each character: a lead byte and the byte after
+// it are one character only when the lead byte starts one, which depends on every byte before.
+// But in a run of bytes that can each be the second of a character begun by the byte before them
+// ("pairable"), the byte before the run starts a character, so the run's bytes are seconds and
+// starts by turns beginning with a second: its seconds lie an even distance from its first byte.
+inline TGbkStarts FindGbkStarts(std::string_view text, std::size_t from, std::size_t to) {
+  constexpr std::uint64_t kEvenBits = 0x5555555555555555;
+  TGbkStarts starts;
+  for (std::size_t block = from; block < to; block += 64) {
+    const std::size_t size = std::min<std::size_t>(64, to - block);
+    const TGbkByteMasks masks = GbkByteMasks(text, block, size);
+    const std::uint64_t pairable =
+        ((masks.lead << 1) | std::uint64_t{starts.endsInLead}) & masks.trail;
+    const std::uint64_t runFirsts = pairable & ~(pairable << 1);
+    // Adding a run's first bit carries through the whole run: the runs that begin at an odd bit.
+    const std::uint64_t oddRuns = ((pairable + (runFirsts & ~kEvenBits)) ^ pairable) & pairable;
+    const std::uint64_t seconds = pairable & (kEvenBits ^ oddRuns);
+    const std::uint64_t inBlock = size == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
+    const std::uint64_t blockStarts = ~seconds & inBlock;
+    starts.count += static_cast<std::size_t>(std::popcount(blockStarts));
+    if (blockStarts != 0) {
+      starts.last = block + static_cast<std::size_t>(63 - std::countl_zero(blockStarts));
+    }
+    starts.endsInLead = ((blockStarts & masks.lead) >> (size - 1) & 1) != 0;
+  }
+  return starts;
 }
 
 }  // namespace idq::detail

@@ -89,7 +89,7 @@ TEST(FindNumbers, FindsGroupsOfSixEightAndFourWhenSpaced) {
 }
 
 // Texts made of the pieces that decide where a number is, in every order, each long enough that
-// some numbers lie across the sixteen-byte blocks the finder scans.
+// some numbers lie across the blocks of sixteen and sixty-four bytes the finder scans.
 TEST(FindNumbers, AgreesWithTheTextReadAsAListOfCharacters) {
   const std::vector<std::string> shared = {"110101199003074514",
                                            "110101900307451",
@@ -119,7 +119,7 @@ TEST(FindNumbers, AgreesWithTheTextReadAsAListOfCharacters) {
     pieces.insert(pieces.end(), own.begin(), own.end());
     for (int i = 0; i < 20000; ++i) {
       std::string text;
-      for (std::size_t count = random() % 40; count > 0; --count)
+      for (std::size_t count = random() % 100; count > 0; --count)
         text += pieces[random() % pieces.size()];
       for (const bool spaced : {false, true}) {
         const TFindOptions options{encoding, spaced};
