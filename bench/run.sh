@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in build-bench and runs them: the query (its table of medians), the
-# batch tool, made numbers and the window's start-up. Run it pinned to quiet cores on a shared
-# machine, e.g. taskset -c 8-14 bench/run.sh: the query runs on the first of them.
+# batch tool, made numbers, finding and masking, and the window's start-up. Run it pinned to
+# quiet cores on a shared machine, e.g. taskset -c 8-14 bench/run.sh: the query runs on the first
+# of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,6 +23,8 @@ echo
 bench/batch.sh
 echo
 bench/make.sh
+echo
+bench/find.sh
 echo
 bench/window.sh
 echo
