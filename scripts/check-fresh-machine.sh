@@ -19,7 +19,7 @@ fail() {
 }
 
 [[ $(id -u) -eq 0 ]] || fail "needs root (debootstrap, chroot and mounts)"
-for tool in debootstrap chroot Xvfb xdotool python3; do
+for tool in debootstrap chroot Xvfb xdotool /usr/bin/python3; do
   command -v "$tool" >/dev/null || fail "$tool is not installed on this machine"
 done
 [[ -d ../shared ]] || fail "no ../shared beside the repository to copy"
@@ -197,7 +197,7 @@ while [[ -z $window ]]; do
   window=$(xdotool search --onlyvisible --name "$caption" 2>/dev/null | head -n 1) || true
 done
 echo "== fresh machine: window \"$caption\" shown; closing it"
-python3 -B -c 'import sys; sys.path.insert(0, "tests/ui"); import window_e2e
+/usr/bin/python3 -B -c 'import sys; sys.path.insert(0, "tests/ui"); import window_e2e
 window_e2e.close_window(sys.argv[1], int(sys.argv[2]))' "$DISPLAY" "$window"
 status=0
 wait "$run_pid" || status=$?

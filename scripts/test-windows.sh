@@ -64,7 +64,7 @@ set_dpi() {
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
 }
 set_dpi 144
-python3 -B tests/ui/window_e2e.py build-windows/ui/idquery.exe \
+/usr/bin/python3 -B tests/ui/window_e2e.py build-windows/ui/idquery.exe \
   build-windows/tests/ui/artifacts-144dpi --wine build-windows/wine-run --dpi 144 ||
   { set_dpi 96; exit 1; }
 set_dpi 96
@@ -73,7 +73,7 @@ set_dpi 96
 
 # The installer: built with NSIS, then installed, started and uninstalled in the prefix.
 (cd build-windows && cpack -G NSIS >/dev/null)
-python3 -B tests/windows/version_info.py 1.0.0 build-windows/idquery-1.0.0-windows-x64.exe
+/usr/bin/python3 -B tests/windows/version_info.py 1.0.0 build-windows/idquery-1.0.0-windows-x64.exe
 tests/windows/installer_e2e.sh build-windows/idquery-1.0.0-windows-x64.exe
 # The MSI: built with wixl, then upgraded over an older version, run and removed in the prefix.
 cmake --build build-windows --target msi >/dev/null
