@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # idquery-cli --find and --mask on 100 MB of prose with one number in each kilobyte, beside
-# grep -P '\d{17}[\dXx]' on the same file in the same run, and both modes on the same prose in
-# GBK, on one core: the median of seven runs of each, in MB/s (10^6 bytes a second), with the peak
-# resident memory. The files are written once into build-bench/prose.txt and prose-gbk.txt
-# (fixed seed; delete them to write them again).
+# grep -P '\d{17}[\dXx]' on the same file in the same run, both modes on the same prose in GBK,
+# and on text dense with digits, on one core: the median of seven runs of each, in MB/s (10^6
+# bytes a second), with the peak resident memory. The files are written once into build-bench/
+# (fixed seeds; delete them to write them again).
 # Usage: bench/find.sh [IDQUERY_CLI]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,13 +33,39 @@ PY
 fi
 prose_gbk=build-bench/prose-gbk.txt
 [[ -f $prose_gbk ]] || iconv -f UTF-8 -t GBK "$prose" >"$prose_gbk"
+# Text dense with digits: every few words a number (full-width or spaced at times), a run of
+# digits or Chinese characters, so that the scan stops at a digit every few bytes.
+dense=build-bench/dense.txt
+if [[ ! -f $dense ]]; then
+  /usr/bin/python3 - "$dense" <<'PY'
+import random, sys
+random.seed(5)
+W = [7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2]
+def number():
+    body = "11010119%02d%02d%02d%03d" % (random.randint(50, 99), random.randint(1, 12), random.randint(1, 28), random.randint(0, 999))
+    return body + "10X98765432"[sum(int(c) * w for c, w in zip(body, W)) % 11]
+full_width = str.maketrans("0123456789X", "０１２３４５６７８９Ｘ")
+pieces = [
+    number, lambda: number().translate(full_width), lambda: number()[:15],
+    lambda: (lambda n: n[:6] + " " + n[6:14] + " " + n[14:])(number()),
+    lambda: "".join(chr(random.randint(0x4E00, 0x9FA5)) for _ in range(random.randint(1, 30))),
+    lambda: random.choice(["，", "：", "（", "）", "。", "ａｂ", "Ａ", "x", "X", "abc", " ", "\t", "12", "1990年", "号码"]),
+    lambda: "".join(random.choice("0123456789") for _ in range(random.randint(1, 20))),
+]
+with open(sys.argv[1], "w", encoding="utf-8") as out:
+    for _ in range(60000):
+        out.write("".join(random.choice(pieces)() for _ in range(random.randint(0, 40))) + "\n")
+PY
+fi
+dense_gbk=build-bench/dense-gbk.txt
+[[ -f $dense_gbk ]] || iconv -f UTF-8 -t GBK "$dense" >"$dense_gbk"
 # Every command runs once in each of seven rounds, so that a machine growing busier slows them
 # all; each is timed from its start to its exit (wait4), output into a file (GNU grep writing to
 # /dev/null stops at its first match), all on the first core this script may use; the peak
 # memory as /usr/bin/time reports it.
-/usr/bin/python3 - "$cli" "$prose" "$prose_gbk" <<'PY'
+/usr/bin/python3 - "$cli" "$prose" "$prose_gbk" "$dense" "$dense_gbk" <<'PY'
 import os, statistics, subprocess, sys, time
-cli, prose, prose_gbk = sys.argv[1:]
+cli, prose, prose_gbk, dense, dense_gbk = sys.argv[1:]
 core = min(os.sched_getaffinity(0))
 os.sched_setaffinity(0, {core})
 runs = [
@@ -48,6 +74,9 @@ runs = [
     ("grep -P '\\d{17}[\\dXx]'", prose, ["grep", "-P", r"\d{17}[\dXx]"]),
     ("idquery-cli --find (GBK)", prose_gbk, [cli, "--find", "--encoding", "gbk"]),
     ("idquery-cli --mask (GBK)", prose_gbk, [cli, "--mask", "--encoding", "gbk"]),
+    ("idquery-cli --find (dense)", dense, [cli, "--find"]),
+    ("idquery-cli --mask (dense)", dense, [cli, "--mask"]),
+    ("idquery-cli --find (dense GBK)", dense_gbk, [cli, "--find", "--encoding", "gbk"]),
 ]
 seconds = {name: [] for name, _, _ in runs}
 peaks = {name: 0 for name, _, _ in runs}
@@ -64,11 +93,12 @@ for _ in range(7):
         with open("build-bench/find.peak") as peak:
             peaks[name] = max(peaks[name], int(peak.read().split()[-1]))
 print(f"UTF-8 prose {os.path.getsize(prose)} bytes, GBK {os.path.getsize(prose_gbk)}, "
-      f"one number a kilobyte, on core {core}: MB/s of the median run (slowest, fastest)")
+      f"one number a kilobyte; dense text {os.path.getsize(dense)} bytes, GBK "
+      f"{os.path.getsize(dense_gbk)}; on core {core}: MB/s of the median run (slowest, fastest)")
 for name, path, _ in runs:
     size = os.path.getsize(path) / 1e6
     rates = [size / statistics.median(seconds[name]), size / max(seconds[name]),
              size / min(seconds[name])]
-    print(f"{name:28} {rates[0]:6.0f} MB/s ({rates[1]:.0f}, {rates[2]:.0f}) "
+    print(f"{name:31} {rates[0]:6.0f} MB/s ({rates[1]:.0f}, {rates[2]:.0f}) "
           f"{peaks[name]:8d} KB peak")
 PY
