@@ -46,7 +46,8 @@ TCharacter FullWidthCharacter(unsigned offset, std::size_t bytes) {
   return c;
 }
 
-TCharacter ReadCharacter(std::string_view text, std::size_t at, TTextEncoding encoding) {
+// Asked to be inlined: it is read at every digit and for every character of a run.
+inline TCharacter ReadCharacter(std::string_view text, std::size_t at, TTextEncoding encoding) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char first = byte(at);
   if (first < 0x80) return {kAsciiKinds[first], static_cast<char>(first)};
