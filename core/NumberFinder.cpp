@@ -108,8 +108,8 @@ bool CanBecomeNumber(const TRun& run) {
   return isDigit(last) || last == 'X' || last == 'x';
 }
 
-// A GBK text read character by character from its start, only ever onwards: a byte's meaning
-// depends on every byte before it, as a second byte can be an ASCII letter or 0xA3.
+// A GBK text read from its start, only ever onwards, 64 bytes at a time: a byte's meaning depends
+// on every byte before it, as a second byte can be an ASCII letter or 0xA3.
 struct TGbkWalk {
   std::size_t at = 0;        // where a character starts
   std::size_t column = 0;    // characters before `at`
