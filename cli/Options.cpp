@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -71,15 +72,18 @@ CLI::Validator OneOf(std::vector<std::pair<std::string, std::string>> spellings)
       "");
 }
 
+// Whether the text is one or more ASCII digits.
+bool IsDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // A count or seed in decimal digits, its leading zeros dropped: the option parser would read 010
 // as octal 8 and take 0x10 as hexadecimal.
 CLI::Validator Decimal() {
   return CLI::Validator(
       [](std::string& value) -> std::string {
-        const bool digits = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
-          return c >= '0' && c <= '9';
-        });
-        if (!digits) return "not a number in decimal digits: " + value;
+        if (!IsDigits(value)) return "not a number in decimal digits: " + value;
         value.erase(0, std::min(value.find_first_not_of('0'), value.size() - 1));
         return {};
       },
@@ -124,7 +128,7 @@ void RefuseEmptyValues(const CLI::App& app) {
 // --column N or --column NAME; a name needs a header to look it up in.
 void ParseColumn(const std::string& column, TSettings& settings) {
   if (column.empty()) return;
-  if (!std::all_of(column.begin(), column.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  if (!IsDigits(column)) {
     if (!settings.inputHeader) {
       throw CLI::ValidationError("--column", "a column NAME needs --input-header");
     }
@@ -141,8 +145,7 @@ void ParseColumn(const std::string& column, TSettings& settings) {
 void ParseKeep(const std::string& value, TMaskOptions& mask) {
   const std::size_t comma = value.find(',');
   const auto count = [&](const std::string& part) {
-    if (part.empty() || part.size() > 2 ||
-        !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (part.size() > 2 || !IsDigits(part)) {
       throw CLI::ValidationError("--keep", "two counts of characters, as 6,4: " + value);
     }
     return static_cast<std::size_t>(std::stoul(part));
@@ -165,9 +168,7 @@ char ParseMaskChar(const std::string& value) {
 std::optional<TCivilDate> ParseDate(std::string text) {
   if (text.size() == 10 && text[4] == '-' && text[7] == '-')
     text = text.substr(0, 4) + text.substr(5, 2) + text.substr(8, 2);
-  if (text.size() != 8 ||
-      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return std::nullopt;
+  if (text.size() != 8 || !IsDigits(text)) return std::nullopt;
   const TCivilDate date{std::stoi(text.substr(0, 4)),
                         static_cast<unsigned>(std::stoi(text.substr(4, 2))),
                         static_cast<unsigned>(std::stoi(text.substr(6, 2)))};
@@ -303,9 +304,7 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
       ->needs(makeOption)
       ->check(CLI::Validator(
           [](std::string& code) {
-            const bool digits =
-                std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
-            return digits && (code.size() == 2 || code.size() == 4 || code.size() == 6)
+            return IsDigits(code) && (code.size() == 2 || code.size() == 4 || code.size() == 6)
                        ? std::string()
                        : "2, 4 or 6 digits: " + code;
           },
