@@ -9,55 +9,58 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cli=${1:-build-bench/cli/idquery-cli}
 prose=build-bench/prose.txt
-mkdir -p build-bench
-if [[ ! -f $prose ]]; then
-  /usr/bin/python3 - "$prose" <<'PY'
-import random, sys
-random.seed(23)
-words = "the of and to in a is that for it as was with be by on not he this are or his from at".split()
-words += "号码 身份证 住址 北京市 东城区 记录 日期".split()
-W = [7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2]
-with open(sys.argv[1], "w", encoding="utf-8") as out:
-    written = 0
-    while written < 100_000_000:
-        line = []
-        while sum(len(w.encode()) + 1 for w in line) < 1000:
-            line.append(random.choice(words))
-        body = "11010119%02d%02d%02d%03d" % (random.randint(50, 99), random.randint(1, 12), random.randint(1, 28), random.randint(0, 999))
-        body += "10X98765432"[sum(int(c) * w for c, w in zip(body, W)) % 11]
-        line.insert(random.randrange(len(line)), body)
-        text = " ".join(line) + "\n"
-        out.write(text)
-        written += len(text.encode())
-PY
-fi
 prose_gbk=build-bench/prose-gbk.txt
-[[ -f $prose_gbk ]] || iconv -f UTF-8 -t GBK "$prose" >"$prose_gbk"
 # Text dense with digits: every few words a number (full-width or spaced at times), a run of
 # digits or Chinese characters, so that the scan stops at a digit every few bytes.
 dense=build-bench/dense.txt
-if [[ ! -f $dense ]]; then
-  /usr/bin/python3 - "$dense" <<'PY'
-import random, sys
-random.seed(5)
-W = [7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2]
-def number():
-    body = "11010119%02d%02d%02d%03d" % (random.randint(50, 99), random.randint(1, 12), random.randint(1, 28), random.randint(0, 999))
-    return body + "10X98765432"[sum(int(c) * w for c, w in zip(body, W)) % 11]
-full_width = str.maketrans("0123456789X", "０１２３４５６７８９Ｘ")
-pieces = [
-    number, lambda: number().translate(full_width), lambda: number()[:15],
-    lambda: (lambda n: n[:6] + " " + n[6:14] + " " + n[14:])(number()),
-    lambda: "".join(chr(random.randint(0x4E00, 0x9FA5)) for _ in range(random.randint(1, 30))),
-    lambda: random.choice(["，", "：", "（", "）", "。", "ａｂ", "Ａ", "x", "X", "abc", " ", "\t", "12", "1990年", "号码"]),
-    lambda: "".join(random.choice("0123456789") for _ in range(random.randint(1, 20))),
-]
-with open(sys.argv[1], "w", encoding="utf-8") as out:
-    for _ in range(60000):
-        out.write("".join(random.choice(pieces)() for _ in range(random.randint(0, 40))) + "\n")
-PY
-fi
 dense_gbk=build-bench/dense-gbk.txt
+mkdir -p build-bench
+/usr/bin/python3 - "$prose" "$dense" <<'PY'
+import os, random, sys
+sys.path.insert(0, "bench")
+from make_numbers import check_character
+
+def number(rng):
+    body = "11010119%02d%02d%02d%03d" % (rng.randint(50, 99), rng.randint(1, 12), rng.randint(1, 28), rng.randint(0, 999))
+    return body + check_character(body).upper()
+
+def write_prose(path):
+    rng = random.Random(23)
+    words = "the of and to in a is that for it as was with be by on not he this are or his from at".split()
+    words += "号码 身份证 住址 北京市 东城区 记录 日期".split()
+    with open(path, "w", encoding="utf-8") as out:
+        written = 0
+        while written < 100_000_000:
+            line = []
+            while sum(len(w.encode()) + 1 for w in line) < 1000:
+                line.append(rng.choice(words))
+            body = number(rng)
+            line.insert(rng.randrange(len(line)), body)
+            text = " ".join(line) + "\n"
+            out.write(text)
+            written += len(text.encode())
+
+def write_dense(path):
+    rng = random.Random(5)
+    full_width = str.maketrans("0123456789X", "０１２３４５６７８９Ｘ")
+    pieces = [
+        lambda: number(rng), lambda: number(rng).translate(full_width), lambda: number(rng)[:15],
+        lambda: (lambda n: n[:6] + " " + n[6:14] + " " + n[14:])(number(rng)),
+        lambda: "".join(chr(rng.randint(0x4E00, 0x9FA5)) for _ in range(rng.randint(1, 30))),
+        lambda: rng.choice(["，", "：", "（", "）", "。", "ａｂ", "Ａ", "x", "X", "abc", " ", "\t", "12", "1990年", "号码"]),
+        lambda: "".join(rng.choice("0123456789") for _ in range(rng.randint(1, 20))),
+    ]
+    with open(path, "w", encoding="utf-8") as out:
+        for _ in range(60000):
+            out.write("".join(rng.choice(pieces)() for _ in range(rng.randint(0, 40))) + "\n")
+
+prose, dense = sys.argv[1:]
+if not os.path.exists(prose):
+    write_prose(prose)
+if not os.path.exists(dense):
+    write_dense(dense)
+PY
+[[ -f $prose_gbk ]] || iconv -f UTF-8 -t GBK "$prose" >"$prose_gbk"
 [[ -f $dense_gbk ]] || iconv -f UTF-8 -t GBK "$dense" >"$dense_gbk"
 # Every command runs once in each of seven rounds, so that a machine growing busier slows them
 # all; each is timed from its start to its exit (wait4), output into a file (GNU grep writing to
