@@ -20,8 +20,10 @@ TTextScan::TTextScan(const TSettings& settings, const TDivisionTable& table, std
     : settings_(settings),
       table_(table),
       out_(out),
-      findOptions_{settings.encoding == TEncoding::Gbk ? TTextEncoding::Gbk : TTextEncoding::Utf8,
-                   settings.spaced, settings.mode == TMode::Find},
+      findOptions_{.encoding = settings.encoding == TEncoding::Gbk ? TTextEncoding::Gbk
+                                                                   : TTextEncoding::Utf8,
+                   .spaced = settings.spaced,
+                   .countColumns = settings.mode == TMode::Find},
       today_(Today()),
       writer_(settings.format, settings.encoding, settings.spreadsheet, settings.delimiter) {}
 

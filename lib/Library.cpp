@@ -53,8 +53,9 @@ idq::TCivilDate DateOf(int yyyymmdd) {
 }
 
 idq::TFindOptions FindOptionsOf(int encoding, int flags) {
-  return {encoding == IDQUERY_GBK ? idq::TTextEncoding::Gbk : idq::TTextEncoding::Utf8,
-          (flags & IDQUERY_FIND_SPACED) != 0, false};
+  return {.encoding = encoding == IDQUERY_GBK ? idq::TTextEncoding::Gbk : idq::TTextEncoding::Utf8,
+          .spaced = (flags & IDQUERY_FIND_SPACED) != 0,
+          .countColumns = false};
 }
 
 std::string_view TextOf(const char* text, std::size_t size) {
