@@ -3,7 +3,7 @@
 // "chinese" the label shows the window's Chinese design texts instead of a Latin word, which
 // shows what drawing Chinese alone costs.
 
-#include <platform/widgets/qt/FirstPaintReport.h>
+#include <widgets/qt/FirstPaintReport.h>
 
 #include <QApplication>
 #include <QLabel>

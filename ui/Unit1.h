@@ -1,7 +1,7 @@
 #pragma once
 
-#include <platform/widgets/Forms.h>
-#include <platform/widgets/StdCtrls.h>
+#include <widgets/Forms.h>
+#include <widgets/StdCtrls.h>
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include <platform/widgets/Forms.h>
+#include <widgets/Forms.h>
 
 #include <cstring>
 #include <iostream>

@@ -4,8 +4,8 @@
 #include <core/Query.h>
 #include <data/BuiltInTable.h>
 #include <platform/CodePage.h>
-#include <platform/widgets/qt/Native.h>
 #include <ui/Unit1.h>
+#include <widgets/qt/Native.h>
 
 #include <QApplication>
 #include <QClipboard>

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 #include <oleacc.h>
 #include <platform/CodePage.h>
-#include <platform/widgets/Forms.h>
-#include <platform/widgets/win32/Native.h>
 #include <ui/Unit1.h>
+#include <widgets/Forms.h>
+#include <widgets/win32/Native.h>
 
 #include <algorithm>
 #include <memory>

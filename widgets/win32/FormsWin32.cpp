@@ -1,8 +1,8 @@
 #include <objbase.h>
 #include <platform/CodePage.h>
-#include <platform/widgets/Forms.h>
-#include <platform/widgets/StdCtrls.h>
-#include <platform/widgets/detail/Dispatch.h>
+#include <widgets/Forms.h>
+#include <widgets/StdCtrls.h>
+#include <widgets/detail/Dispatch.h>
 #include <windowsx.h>
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <platform/widgets/Controls.h>
+#include <widgets/Controls.h>
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>

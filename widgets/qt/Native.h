@@ -2,7 +2,7 @@
 
 // What the Qt backend keeps behind a control: its widget. For this backend and its tests.
 
-#include <platform/widgets/Controls.h>
+#include <widgets/Controls.h>
 
 #include <memory>
 

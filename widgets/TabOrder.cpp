@@ -1,4 +1,4 @@
-#include <platform/widgets/Controls.h>
+#include <widgets/Controls.h>
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "Widgets.h"
 
-#include <platform/widgets/detail/Dispatch.h>
-#include <platform/widgets/detail/MemoView.h>
+#include <widgets/detail/Dispatch.h>
+#include <widgets/detail/MemoView.h>
 
 #include <QAction>
 #include <QContextMenuEvent>

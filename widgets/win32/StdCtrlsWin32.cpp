@@ -1,7 +1,7 @@
-#include <platform/widgets/Forms.h>
-#include <platform/widgets/StdCtrls.h>
-#include <platform/widgets/detail/Dispatch.h>
-#include <platform/widgets/detail/MemoView.h>
+#include <widgets/Forms.h>
+#include <widgets/StdCtrls.h>
+#include <widgets/detail/Dispatch.h>
+#include <widgets/detail/MemoView.h>
 
 #include <algorithm>
 

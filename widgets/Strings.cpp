@@ -1,4 +1,4 @@
-#include <platform/widgets/StdCtrls.h>
+#include <widgets/StdCtrls.h>
 
 namespace idq {
 

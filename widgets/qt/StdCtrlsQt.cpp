@@ -1,5 +1,5 @@
-#include <platform/widgets/StdCtrls.h>
-#include <platform/widgets/detail/Dispatch.h>
+#include <widgets/StdCtrls.h>
+#include <widgets/detail/Dispatch.h>
 
 #include <QFontMetrics>
 #include <QGroupBox>

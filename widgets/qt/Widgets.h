@@ -3,7 +3,7 @@
 // The Qt widgets behind the controls, where they differ from Qt's own, and the application that
 // shows what escapes an event handler. Private to the Qt backend.
 
-#include <platform/widgets/Controls.h>
+#include <widgets/Controls.h>
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,7 +3,7 @@
 // Conversions between this layer's GBK texts, TColor and TFont and Qt's own types. Private to
 // the Qt backend.
 
-#include <platform/widgets/Controls.h>
+#include <widgets/Controls.h>
 
 #include <QColor>
 #include <QFont>

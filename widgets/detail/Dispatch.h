@@ -2,7 +2,7 @@
 
 // How every backend runs the program's event handlers. Private to the window-component layer.
 
-#include <platform/widgets/Controls.h>
+#include <widgets/Controls.h>
 
 namespace idq::backend {
 

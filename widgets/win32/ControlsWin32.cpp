@@ -1,5 +1,5 @@
 #include <oleacc.h>
-#include <platform/widgets/Controls.h>
+#include <widgets/Controls.h>
 
 #include "ChildWindows.h"
 #include "Conversions.h"

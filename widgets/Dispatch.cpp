@@ -1,5 +1,5 @@
-#include <platform/widgets/Forms.h>
-#include <platform/widgets/detail/Dispatch.h>
+#include <widgets/Forms.h>
+#include <widgets/detail/Dispatch.h>
 
 #include <exception>
 
