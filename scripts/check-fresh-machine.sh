@@ -6,7 +6,8 @@
 # the Debian source package from the commit's git archive there and compares its packages with
 # cpack's. Whatever it
 # mounts or starts is undone, and the root removed, on every exit, interrupted ones included.
-# Needs root, debootstrap, and Xvfb, xdotool and Python 3 on this machine (scripts/setup-deps.sh).
+# Needs root; installs what it needs on this machine itself (debootstrap, Xvfb, xdotool, Python 3:
+# IDQUERY_FRESH_MACHINE=1 scripts/setup-deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +20,8 @@ fail() {
 }
 
 [[ $(id -u) -eq 0 ]] || fail "needs root (debootstrap, chroot and mounts)"
-for tool in debootstrap chroot Xvfb xdotool /usr/bin/python3; do
+IDQUERY_FRESH_MACHINE=1 scripts/setup-deps.sh
+for tool in debootstrap chroot mount umount Xvfb xdotool git /usr/bin/python3; do
   command -v "$tool" >/dev/null || fail "$tool is not installed on this machine"
 done
 [[ -d ../shared ]] || fail "no ../shared beside the repository to copy"

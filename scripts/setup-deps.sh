@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing idquery need.
-# Idempotent: packages already present are left alone, and apt is not touched then.
+# Idempotent: packages already present are left alone, and apt is not touched then. With
+# IDQUERY_FRESH_MACHINE=1 it installs only what scripts/check-fresh-machine.sh needs on the machine
+# that makes the fresh root (everything else that check installs in the root).
 set -euo pipefail
 
 packages=(
@@ -46,6 +48,14 @@ if [[ "${IDQUERY_WINDOWS:-0}" == 1 ]]; then
     tmux                        # a terminal for the console test
   )
 fi
+if [[ "${IDQUERY_FRESH_MACHINE:-0}" == 1 ]]; then
+  packages=(
+    debootstrap debian-archive-keyring # the fresh Debian 12 root, its packages' signatures checked
+    mount                              # the root's /proc, /sys, /dev and its unmounting
+    git                                # the commit bundled into the root
+    xvfb xdotool libx11-6 python3      # the window's display; finding it and closing it
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -55,6 +65,28 @@ done
 
 sudo=""
 if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+lock_wait=600 # seconds to wait for another apt or dpkg on a shared machine
+
+# apt_get ARGUMENTS...: apt-get, waiting while another apt or dpkg holds a lock. DPkg::Lock::Timeout
+# covers dpkg's lock only: apt-get update (the package lists' lock) and downloads (the archives'
+# lock) fail at once in Debian 12, so those are tried again until lock_wait has passed.
+apt_get() {
+  local deadline=$((SECONDS + lock_wait)) log status
+  while true; do
+    status=0
+    log=$($sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$lock_wait" "$@" 2>&1) ||
+      status=$?
+    if ((status != 0)) && ((SECONDS < deadline)) &&
+      grep -q -E '^E: (Could not get lock|Unable to lock)' <<<"$log"; then
+      echo "apt-get $1: waiting for another apt or dpkg to finish" >&2
+      sleep 5
+      continue
+    fi
+    [[ -z $log ]] || printf '%s\n' "$log" >&2
+    return "$status"
+  done
+}
+
 echo "Installing: ${missing[*]}" >&2
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"
