@@ -1,6 +1,6 @@
 #include "Pipeline.h"
 
-#include <exception>
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -65,52 +65,23 @@ TPipeline::TPipeline(const TSettings& settings, const TDivisionTable& table, std
                      std::ostream& err)
     : settings_(settings), table_(table), out_(out), err_(err) {
   if (settings.jobs > 1) StartWorkers(settings.jobs);
-  if (workers_.empty()) {
-    localAnswerer_ = std::make_unique<TChunkAnswerer>(
-        settings.encoding, settings.format, settings.spreadsheet, settings.delimiter, table);
-  }
 }
 
 void TPipeline::StartWorkers(unsigned count) {
-  std::string failure;
-  try {
-    workers_.reserve(count);
-    for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); });
-    return;
-  } catch (const std::exception& error) {
-    failure = error.what();
-  }
-  // A memory or process limit gives fewer threads than asked. At a memory limit the stacks of
-  // those that started leave too little for the lines, so half as many are started anew; the
-  // lines are answered all the same, at worst on the main thread.
-  const std::size_t started = workers_.size();
-  StopWorkers();
-  try {
-    for (std::size_t i = 0; i < started / 2; ++i) workers_.emplace_back([this] { Work(); });
-  } catch (const std::exception&) {
-    StopWorkers();
-  }
+  std::size_t started = 0;
+  const std::string failure = pool_.Grow(count, &started);
+  workers_ = pool_.Workers();
+  if (failure.empty()) return;
+  // The lines are answered all the same, at worst on the main thread.
   err_ << "idquery-cli: " << started << " of " << count << " threads started (" << failure
        << "); answering on "
-       << (workers_.empty()       ? std::string("the main thread")
-           : workers_.size() == 1 ? std::string("1 thread")
-                                  : std::to_string(workers_.size()) + " threads")
+       << (workers_ == 0   ? std::string("the main thread")
+           : workers_ == 1 ? std::string("1 thread")
+                           : std::to_string(workers_) + " threads")
        << '\n';
 }
 
-void TPipeline::StopWorkers() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-    todo_.clear();
-  }
-  workReady_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
-  workers_.clear();
-  stopping_ = false;
-}
-
-TPipeline::~TPipeline() { StopWorkers(); }
+TPipeline::~TPipeline() = default;
 
 std::unique_ptr<TChunk> TPipeline::NewChunk() {
   std::unique_ptr<TChunk> chunk;
@@ -123,24 +94,33 @@ std::unique_ptr<TChunk> TPipeline::NewChunk() {
   chunk->input.clear();
   chunk->tooLong = false;
   chunk->startsInput = false;
-  chunk->done = false;
-  chunk->failure = nullptr;
   return chunk;
 }
 
-void TPipeline::Submit(std::unique_ptr<TChunk> chunk) {
-  if (workers_.empty()) {
-    localAnswerer_->Answer(*chunk);
-    Write(std::move(chunk));
-    return;
-  }
+void TPipeline::Answer(TChunk& chunk) {
+  std::unique_ptr<TChunkAnswerer> answerer;
   {
-    std::lock_guard lock(mutex_);
-    todo_.push_back(chunk.get());
+    std::lock_guard lock(answerersMutex_);
+    if (!idleAnswerers_.empty()) {
+      answerer = std::move(idleAnswerers_.back());
+      idleAnswerers_.pop_back();
+    }
   }
-  workReady_.notify_one();
+  if (!answerer) {
+    answerer = std::make_unique<TChunkAnswerer>(settings_.encoding, settings_.format,
+                                                settings_.spreadsheet, settings_.delimiter, table_);
+  }
+  answerer->Answer(chunk);
+  std::lock_guard lock(answerersMutex_);
+  idleAnswerers_.push_back(std::move(answerer));
+}
+
+void TPipeline::Submit(std::unique_ptr<TChunk> chunk) {
+  TChunk& submitted = *chunk;
   inFlight_.push_back(std::move(chunk));
-  if (inFlight_.size() >= 2 * workers_.size()) WriteOldest();
+  pool_.Start(submitted.answering, 1, workers_ == 0 ? 0 : 1,
+              [this, &submitted](std::size_t) { Answer(submitted); });
+  if (inFlight_.size() >= std::max<std::size_t>(2 * workers_, 1)) WriteOldest();
 }
 
 void TPipeline::Drain() {
@@ -149,10 +129,7 @@ void TPipeline::Drain() {
 
 bool TPipeline::WriteFinished() {
   while (!inFlight_.empty()) {
-    {
-      std::lock_guard lock(mutex_);
-      if (!inFlight_.front()->done) return false;
-    }
+    if (!pool_.Done(inFlight_.front()->answering)) return false;
     WriteOldest();
   }
   return true;
@@ -181,39 +158,10 @@ void TPipeline::ReportHeldBack() {
   reportedOfInput_.fill(0);
 }
 
-void TPipeline::Work() {
-  TChunkAnswerer answerer(settings_.encoding, settings_.format, settings_.spreadsheet,
-                          settings_.delimiter, table_);
-  for (;;) {
-    TChunk* chunk = nullptr;
-    {
-      std::unique_lock lock(mutex_);
-      workReady_.wait(lock, [this] { return stopping_ || !todo_.empty(); });
-      if (stopping_) return;
-      chunk = todo_.front();
-      todo_.pop_front();
-    }
-    try {
-      answerer.Answer(*chunk);
-    } catch (...) {
-      chunk->failure = std::current_exception();
-    }
-    {
-      std::lock_guard lock(mutex_);
-      chunk->done = true;
-    }
-    chunkDone_.notify_all();
-  }
-}
-
 void TPipeline::WriteOldest() {
   std::unique_ptr<TChunk> chunk = std::move(inFlight_.front());
   inFlight_.pop_front();
-  {
-    std::unique_lock lock(mutex_);
-    chunkDone_.wait(lock, [&] { return chunk->done; });
-  }
-  if (chunk->failure) std::rethrow_exception(chunk->failure);
+  pool_.Finish(chunk->answering);
   Write(std::move(chunk));
 }
 

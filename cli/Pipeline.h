@@ -1,14 +1,13 @@
 #pragma once
 
 #include <core/DivisionTable.h>
+#include <platform/WorkPool.h>
 
 #include <array>
-#include <condition_variable>
 #include <deque>
 #include <iosfwd>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "Settings.h"
@@ -17,7 +16,8 @@
 namespace idq {
 
 // Answers chunks in order: on the calling thread for one job, else on a pool of workers while
-// the calling thread reads and writes. Chunks are recycled, so memory stays bounded.
+// the calling thread reads and writes, and answers the oldest chunk itself when no worker has
+// taken it yet. Chunks are recycled, so memory stays bounded.
 class TPipeline {
  public:
   TPipeline(const TSettings& settings, const TDivisionTable& table, std::ostream& out,
@@ -45,9 +45,7 @@ class TPipeline {
  private:
   // Starts up to `count` workers; fewer, with a message, when the system gives no more threads.
   void StartWorkers(unsigned count);
-  // Lets every worker go once it is done with its chunk; the chunks not yet taken stay undone.
-  void StopWorkers();
-  void Work();
+  void Answer(TChunk& chunk);
   void WriteOldest();
   void Write(std::unique_ptr<TChunk> chunk);
   void ReportHeldBack();
@@ -60,13 +58,8 @@ class TPipeline {
   const TDivisionTable& table_;
   std::ostream& out_;
   std::ostream& err_;
-  std::unique_ptr<TChunkAnswerer> localAnswerer_;
-  std::vector<std::thread> workers_;
-  std::mutex mutex_;
-  std::condition_variable workReady_;
-  std::condition_variable chunkDone_;
-  std::deque<TChunk*> todo_;
-  bool stopping_ = false;
+  std::mutex answerersMutex_;
+  std::vector<std::unique_ptr<TChunkAnswerer>> idleAnswerers_;
   std::deque<std::unique_ptr<TChunk>> inFlight_;
   std::vector<std::unique_ptr<TChunk>> spare_;
   std::size_t recordsBefore_ = 0;  // records of the current input before the chunk being written
@@ -74,6 +67,9 @@ class TPipeline {
   TInputLayout inputLayout_;
   std::array<std::size_t, kProblemKinds> reportedOfInput_{};
   bool hadInputProblem_ = false;
+  std::size_t workers_ = 0;
+  // Last, so that its workers stop before the chunks and answerers they use go.
+  TWorkPool pool_;
 };
 
 }  // namespace idq

@@ -9,6 +9,7 @@
 #include <platform/CodePage.h>
 #include <platform/Cores.h>
 #include <platform/GbkToUtf8Table.h>
+#include <platform/WorkPool.h>
 
 #include <algorithm>
 #include <array>
@@ -17,8 +18,6 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 // Every text of a result in one buffer, each followed by a NUL, so that a batch's results lie
@@ -162,6 +161,18 @@ bool AnswerRange(idquery_batch& batch, const char* const* numbers, const size_t*
 // Below this many numbers a thread of its own costs more than it saves.
 constexpr std::size_t kNumbersPerThread = 2048;
 
+// The workers every batch of the process shares, started as batches ask for them. On Windows it
+// is never destroyed: a library's static objects are destroyed under the loader's lock, which a
+// thread needs to end, so joining them there would never return; the system ends them at exit.
+idq::TWorkPool& BatchPool() {
+#ifdef _WIN32
+  static idq::TWorkPool& pool = *new idq::TWorkPool;
+#else
+  static idq::TWorkPool pool;
+#endif
+  return pool;
+}
+
 }  // namespace
 
 extern "C" {
@@ -286,24 +297,20 @@ idquery_status idquery_batch_query(idquery_batch* batch, const char* const* numb
   const auto partBegin = [&](std::size_t part) {
     return count / parts * part + count % parts * part / parts;
   };
+  // The calling thread answers parts too, and every part no worker is free for.
+  idq::TWorkPool& pool = BatchPool();
+  pool.Grow(parts - 1);
   std::atomic<bool> answeredAll = true;
-  std::vector<std::thread> workers;
-  std::size_t part = 0;
-  // The calling thread answers the last part, and every part no thread could be started for.
   try {
-    workers.reserve(parts - 1);
-    for (; part + 1 < parts; ++part) {
-      workers.emplace_back([&, begin = partBegin(part), end = partBegin(part + 1)] {
-        if (!AnswerRange(*batch, numbers, sizes, begin, end, input, output)) answeredAll = false;
-      });
-    }
-  } catch (const std::system_error&) {
+    pool.Run(parts, parts - 1, [&](std::size_t part) {
+      if (!AnswerRange(*batch, numbers, sizes, partBegin(part), partBegin(part + 1), input,
+                       output)) {
+        answeredAll = false;
+      }
+    });
   } catch (const std::bad_alloc&) {
-  }
-  if (!AnswerRange(*batch, numbers, sizes, partBegin(part), count, input, output)) {
     answeredAll = false;
   }
-  for (std::thread& worker : workers) worker.join();
   if (!answeredAll) {
     batch->results.clear();
     return IDQUERY_ERROR_OUT_OF_MEMORY;

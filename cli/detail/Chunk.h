@@ -4,10 +4,10 @@
 // them. Chunks are answered in any order and written in the order they were read.
 
 #include <core/DivisionTable.h>
+#include <platform/WorkPool.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,11 +48,10 @@ struct TChunk {
   std::string output;
   std::size_t recordCount = 0;
   std::vector<TReportedRecord> reported;
-  std::exception_ptr failure;
-  bool done = false;
+  TWorkPool::TJob answering;
 };
 
-// Answers chunks: queries every line or record and formats its answer. One per thread.
+// Answers chunks: queries every line or record and formats its answer. One per thread at a time.
 class TChunkAnswerer {
  public:
   // `csvDelimiter` is that of CSV input and output.

@@ -1,5 +1,6 @@
 #include <platform/Cores.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <thread>
@@ -13,5 +14,7 @@ unsigned AvailableCores() {
   }
   return std::max(1u, std::thread::hardware_concurrency());
 }
+
+std::uint64_t ProcessId() { return static_cast<std::uint64_t>(getpid()); }
 
 }  // namespace idq

@@ -16,4 +16,6 @@ unsigned AvailableCores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
+std::uint64_t ProcessId() { return GetCurrentProcessId(); }
+
 }  // namespace idq
