@@ -10,20 +10,22 @@ namespace idq::backend {
 
 // Qt opens X unless another platform is named or a Wayland session is running; asking the X
 // server once here costs one connection, and lets the program say what is wrong.
-void RequireDisplay(const char* programName) {
+TDisplayCheck::TDisplayCheck(const char* programName) {
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
   if (!platform.isEmpty() && !platform.startsWith("xcb")) return;
   if (platform.isEmpty() && qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) return;
   const char* display = std::getenv("DISPLAY");
-  xcb_connection_t* connection = xcb_connect(display, nullptr);
-  const bool reachable = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  if (reachable) return;
+  connection_ = xcb_connect(display, nullptr);
+  if (xcb_connection_has_error(connection_) == 0) return;
   std::cerr << programName << ": cannot open the display "
             << (display != nullptr && *display != '\0' ? '"' + std::string(display) + '"'
                                                        : std::string("(DISPLAY is not set)"))
             << '\n';
   std::exit(1);
+}
+
+TDisplayCheck::~TDisplayCheck() {
+  if (connection_ != nullptr) xcb_disconnect(connection_);
 }
 
 }  // namespace idq::backend

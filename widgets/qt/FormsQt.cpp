@@ -119,10 +119,13 @@ TApplication::~TApplication() = default;
 
 void TApplication::Initialize() {
   if (platform_) return;
-  backend::RequireDisplay(platformArg0);
+  const backend::TDisplayCheck display(platformArg0);
   SubstituteDesignFonts();
   platform_ = std::make_unique<Platform>();
-  if (platform_->translations.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+  // Qt's texts are English already: for English, or no language set, no file is looked for.
+  const QLocale locale;
+  if (locale.language() != QLocale::English && locale.language() != QLocale::C &&
+      platform_->translations.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QCoreApplication::installTranslator(&platform_->translations);
   }

@@ -14,6 +14,8 @@
 #include <optional>
 #include <string_view>
 
+struct xcb_connection_t;
+
 namespace idq::backend {
 
 // Catches what escapes any other event handler, for the same box.
@@ -24,8 +26,19 @@ class ApplicationFace : public QApplication {
 };
 
 // Ends the process with one line on standard error and status 1 when the window system that Qt
-// would open, X, cannot be reached: Qt's platform plugin would abort the process instead.
-void RequireDisplay(const char* programName);
+// would open, X, cannot be reached: Qt's platform plugin would abort the process instead. The
+// connection it opens stays open while it lives: held until Qt has connected, so that an X server
+// with no other client (Xvfb) does not reset between the two, which takes tens of milliseconds.
+class TDisplayCheck {
+ public:
+  explicit TDisplayCheck(const char* programName);
+  ~TDisplayCheck();
+  TDisplayCheck(const TDisplayCheck&) = delete;
+  TDisplayCheck& operator=(const TDisplayCheck&) = delete;
+
+ private:
+  xcb_connection_t* connection_ = nullptr;
+};
 
 // Draws the group box as the platform it imitates does: an etched frame whose top line runs
 // through the middle of the caption, the caption inset from the left on the box's own colour;
