@@ -6,7 +6,9 @@ set -euo pipefail
 (($# > 1)) || { echo "FAIL: give the packages of one build" >&2; exit 1; }
 declare -A owner=()
 for deb in "$@"; do
-  synopsis=$(dpkg-deb --field "$deb" Description | head -n 1)
+  # The first line, read without a pipe that head could close under dpkg-deb (SIGPIPE, status 141).
+  synopsis=$(dpkg-deb --field "$deb" Description)
+  synopsis=${synopsis%%$'\n'*}
   package=$(dpkg-deb --field "$deb" Package)
   if [[ -n ${owner[$synopsis]:-} ]]; then
     echo "FAIL: $package and ${owner[$synopsis]} share the synopsis \"$synopsis\"" >&2
