@@ -1,6 +1,6 @@
 #include "detail/Chunk.h"
 
-#include <core/Query.h>
+#include <core/Answer.h>
 #include <platform/CodePage.h>
 
 #include <algorithm>
@@ -81,9 +81,9 @@ void TChunkAnswerer::AnswerLines(TChunk& chunk) {
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     if (TooLong(line.size(), index, chunk)) continue;
     if (line.ends_with('\r')) line.remove_suffix(1);
-    const TQueryResult result = QueryIdNumber(QueryText(line, index, 0, chunk), table_);
+    const TAnswer answer = AnswerIdNumber(QueryText(line, index, 0, chunk), table_);
     ReleaseIfLarge(gbk_);
-    writer_.AppendRecord(chunk.output, line, result);
+    writer_.AppendRecord(chunk.output, line, answer);
   }
   chunk.recordCount = index;
 }
@@ -132,10 +132,10 @@ void TChunkAnswerer::AnswerRecords(TChunk& chunk) {
       if (format_ != TOutputFormat::Json) fields = fields.first(width);
     }
     CheckFields(fields, layout.column, index, chunk);
-    const TQueryResult result =
-        QueryIdNumber(QueryText(fields[layout.column], index, layout.column, chunk), table_);
+    const TAnswer answer =
+        AnswerIdNumber(QueryText(fields[layout.column], index, layout.column, chunk), table_);
     ReleaseIfLarge(gbk_);
-    writer_.AppendRecord(chunk.output, fields, layout.column, result);
+    writer_.AppendRecord(chunk.output, fields, layout.column, answer);
   }
   chunk.recordCount = index;
 }

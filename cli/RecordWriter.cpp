@@ -5,7 +5,6 @@
 
 #include "detail/FieldEscapes.h"
 #include "detail/LineOutput.h"
-#include "detail/OutputFields.h"
 
 namespace idq {
 
@@ -48,7 +47,7 @@ std::string_view TRecordWriter::Preamble() const {
 
 std::string TRecordWriter::HeaderLine() {
   // The header of a table whose one field is the input.
-  const std::string input[] = {std::string(kOutputFields[0].name)};
+  const std::string input[] = {std::string(kAnswerFields.front().name)};
   std::string line;
   AppendHeader(line, input);
   return line;
@@ -131,23 +130,25 @@ class TRecordLine {
   }
 
   // The members of a line's answer, and the end of the object.
-  void AppendJsonMembers(std::string_view inputText, const TQueryResult& result) {
+  void AppendJsonMembers(std::string_view inputText, const TAnswer& answer) {
     // JSON is UTF-8 even when the input is GBK; UTF-8 input is written as it was read.
     const bool inputConverted = encoding_ == TEncoding::Gbk;
     bool first = true;
-    for (const TOutputField& field : kOutputFields) {
-      if (!field.json) continue;
+    for (const TAnswerField& field : kAnswerFields) {
+      if ((field.faces & kJsonFace) == 0) continue;
       AppendJsonKey(field.name, first);
       first = false;
-      switch (field.value) {
-        case TFieldValue::Input:
+      switch (field.type) {
+        case TFieldType::Input:
           AppendText(inputConverted ? InOutputEncoding(inputText) : inputText, inputConverted);
           break;
-        case TFieldValue::CheckPassed:
-          line_.Append(ResultTextOf(field, result));
+        case TFieldType::Flag:
+          line_.Append(field.value(answer).text);
           break;
-        default:
-          AppendResultText(ResultTextOf(field, result), false);
+        case TFieldType::Text:
+        case TFieldType::Color:
+          AppendResultText(field.value(answer).text, false);
+          break;
       }
     }
     line_.Put('}');
@@ -165,14 +166,14 @@ class TRecordLine {
 
   // The result fields after the input's, each after a separator, and the line end: the result's
   // texts, or for a header without a result, the fields' names.
-  void AppendResultFields(const TQueryResult* result) {
-    for (const TOutputField& field : kOutputFields) {
-      if (!field.delimited || field.value == TFieldValue::Input) continue;
+  void AppendResultFields(const TAnswer* answer) {
+    for (const TAnswerField& field : kAnswerFields) {
+      if ((field.faces & kDelimitedFace) == 0 || field.type == TFieldType::Input) continue;
       line_.Put(separator_);
-      if (result == nullptr) {
+      if (answer == nullptr) {
         line_.Append(field.name);
       } else {
-        AppendResultText(ResultTextOf(field, *result), field.numberColumn);
+        AppendResultText(field.value(*answer).text, (field.traits & kDigitsTrait) != 0);
       }
     }
     line_.Append(LineEnd(format_));
@@ -193,19 +194,19 @@ class TRecordLine {
 }  // namespace
 
 void TRecordWriter::AppendRecord(std::string& out, std::string_view inputText,
-                                 const TQueryResult& result) {
+                                 const TAnswer& answer) {
   TRecordLine record(out, format_, encoding_, forSpreadsheet_, separator_, csvQuoted_, converted_);
   if (format_ == TOutputFormat::Json) {
     record.Line().Put('{');
-    record.AppendJsonMembers(inputText, result);
+    record.AppendJsonMembers(inputText, answer);
     return;
   }
   record.AppendText(inputText, false, true);
-  record.AppendResultFields(&result);
+  record.AppendResultFields(&answer);
 }
 
 void TRecordWriter::AppendRecord(std::string& out, std::span<const std::string> fields,
-                                 std::size_t column, const TQueryResult& result) {
+                                 std::size_t column, const TAnswer& answer) {
   TRecordLine record(out, format_, encoding_, forSpreadsheet_, separator_, csvQuoted_, converted_);
   TLineOutput& line = record.Line();
   if (format_ == TOutputFormat::Json) {
@@ -216,12 +217,12 @@ void TRecordWriter::AppendRecord(std::string& out, std::span<const std::string> 
       record.AppendText(converted ? record.InOutputEncoding(fields[i]) : fields[i], converted);
     }
     line.Append("],");
-    record.AppendJsonMembers(fields[column], result);
+    record.AppendJsonMembers(fields[column], answer);
     return;
   }
   record.AppendFields(fields, column);
   // The input is the field `column`, so the result fields follow the record's own.
-  record.AppendResultFields(&result);
+  record.AppendResultFields(&answer);
 }
 
 void TRecordWriter::AppendHeader(std::string& out, std::span<const std::string> names) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <core/Query.h>
+#include <core/Answer.h>
 
 #include <array>
 #include <span>
@@ -33,12 +33,12 @@ class TRecordWriter {
   void AppendHeader(std::string& out, std::span<const std::string> names);
 
   // Appends the answer line for `inputText` (as read, without its line end) and its result.
-  void AppendRecord(std::string& out, std::string_view inputText, const TQueryResult& result);
+  void AppendRecord(std::string& out, std::string_view inputText, const TAnswer& answer);
 
   // Appends a table's record: its `fields` followed by the eight result fields of the query of
   // its field `column`. JSON gives the fields as "record", then the members of a line's answer.
   void AppendRecord(std::string& out, std::span<const std::string> fields, std::size_t column,
-                    const TQueryResult& result);
+                    const TAnswer& answer);
 
  private:
   TOutputFormat format_;

@@ -1,6 +1,6 @@
 #include "TextScan.h"
 
-#include <core/Query.h>
+#include <core/Answer.h>
 
 #include <array>
 #include <vector>
@@ -96,7 +96,7 @@ void TTextScan::ScanLine(std::string_view line, std::string& output) {
                                                std::to_string(found.column + 1),
                                                std::string(written),
                                                plausible ? "true" : "false"};
-    writer_.AppendRecord(output, fields, 4, QueryIdNumber(found.number, table_));
+    writer_.AppendRecord(output, fields, 4, AnswerIdNumber(found.number, table_));
   });
   if (masking) output.append(line.substr(copied));
   lineOffset_ += line.size();

@@ -1,9 +1,9 @@
 // The C interface of idquery/idquery.h over the query core: a thin shell that puts a query's
 // GBK texts into the caller's encoding. No exception leaves this file.
 
+#include <core/Answer.h>
 #include <core/NumberFinder.h>
 #include <core/NumberMaker.h>
-#include <core/Query.h>
 #include <data/BuiltInTable.h>
 #include <idquery/idquery.h>
 #include <platform/CodePage.h>
@@ -39,7 +39,8 @@ struct idquery_batch {
 
 namespace {
 
-using idq::TQueryResult;
+static_assert(idq::kLibraryFieldCount == IDQUERY_FIELD_COUNT,
+              "idquery_field and the C library's fields of core/Answer.h differ");
 
 bool IsEncoding(int encoding) { return encoding == IDQUERY_UTF8 || encoding == IDQUERY_GBK; }
 
@@ -118,7 +119,7 @@ void Answer(idquery_result& result, std::string_view number, idquery_encoding in
     converted = idq::Utf8ToGbk(number, &hadInvalidUtf8);
     gbk = converted;
   }
-  const TQueryResult answer = idq::QueryIdNumber(gbk, idq::BuiltInDivisionTable());
+  const idq::TAnswer answer = idq::AnswerIdNumber(gbk, idq::BuiltInDivisionTable());
 
   // The input as the caller gave it, in the output encoding: ill-formed UTF-8 becomes U+FFFD,
   // one for each maximal ill-formed subsequence, as the conversion to UTF-16 and back makes it.
@@ -129,16 +130,14 @@ void Answer(idquery_result& result, std::string_view number, idquery_encoding in
     if (hadInvalidUtf8) replaced = idq::Utf16ToUtf8(idq::Utf8ToUtf16(number));
     inputPiece.bytes = hadInvalidUtf8 ? std::string_view(replaced) : number;
   }
-  // In the order of idquery_field.
-  WritePieces(result, {inputPiece,
-                       {answer.UpgradeNotice, toUtf8},
-                       {answer.UpgradedNumber, toUtf8},
-                       {answer.CheckText, toUtf8},
-                       {answer.BirthDateText, toUtf8},
-                       {answer.SexText, toUtf8},
-                       {answer.ProvinceText, toUtf8},
-                       {answer.LocalityText, toUtf8}});
-  result.checkPassed = answer.CheckPassed;
+  std::array<TPiece, IDQUERY_FIELD_COUNT> pieces;
+  for (std::size_t field = 0; field < pieces.size(); ++field) {
+    const idq::TAnswerField& row = idq::kAnswerFields[idq::kLibraryFieldRows[field]];
+    pieces[field] =
+        row.type == idq::TFieldType::Input ? inputPiece : TPiece{row.value(answer).text, toUtf8};
+  }
+  WritePieces(result, pieces);
+  result.checkPassed = answer.shown.CheckPassed;
 }
 
 bool IsField(int field) { return field >= 0 && field < IDQUERY_FIELD_COUNT; }

@@ -19,7 +19,6 @@
 
 namespace py = pybind11;
 using idquery_python::Answers;
-using idquery_python::Field;
 using idquery_python::NumberKind;
 using idquery_python::Results;
 
@@ -86,7 +85,7 @@ py::list QueryMany(py::handle numbers, std::optional<long> threads) {
 }
 
 // The columns of query_frame for a one-dimensional object array whose missing values are None:
-// a tuple of every field's array in order (object arrays, check_passed of bool) and the mask of
+// a tuple of every field's array in order (object arrays, flags of bool) and the mask of
 // missing values, or None when no value is missing.
 py::tuple QueryColumns(const py::array& values, std::optional<long> threads) {
   const unsigned threadCount = ThreadCount(threads);
@@ -98,13 +97,18 @@ py::tuple QueryColumns(const py::array& values, std::optional<long> threads) {
   PyObject* const* objects = static_cast<PyObject* const*>(values.data());
 
   const py::dtype objectType("O");
-  py::list columns(static_cast<std::size_t>(idquery_python::kFieldCount));
-  std::array<PyObject**, idquery_python::kFieldCount> cells{};
-  py::array_t<bool> passed(static_cast<py::ssize_t>(count));
-  bool* passedCells = passed.mutable_data();
-  for (int field = 0; field < idquery_python::kFieldCount; ++field) {
-    if (field == idquery_python::kCheckPassed) {
-      columns[field] = passed;
+  constexpr int kFieldCount = idquery_python::kFieldCount;
+  const auto isFlag = [](int field) {
+    return idquery_python::kFields[field]->type == idq::TFieldType::Flag;
+  };
+  py::list columns(static_cast<std::size_t>(kFieldCount));
+  std::array<PyObject**, kFieldCount> cells{};
+  std::array<bool*, kFieldCount> flagCells{};
+  for (int field = 0; field < kFieldCount; ++field) {
+    if (isFlag(field)) {
+      py::array_t<bool> column(static_cast<py::ssize_t>(count));
+      flagCells[field] = column.mutable_data();
+      columns[field] = column;
       continue;
     }
     py::array column(objectType, py::array::ShapeContainer{static_cast<py::ssize_t>(count)});
@@ -124,12 +128,14 @@ py::tuple QueryColumns(const py::array& values, std::optional<long> threads) {
             std::fill_n(missing->mutable_data(), count, false);
           }
           if (missing) missing->mutable_data()[row] = isMissing;
-          passedCells[row] = !isMissing && idquery_result_check_passed(answers.Result(i)) != 0;
-          for (int field = 0; field < idquery_python::kFieldCount; ++field) {
-            if (field == idquery_python::kCheckPassed) continue;
+          for (int field = 0; field < kFieldCount; ++field) {
+            if (isFlag(field)) {
+              flagCells[field][row] =
+                  !isMissing && Results::Flag(answers.Result(i), *idquery_python::kFields[field]);
+              continue;
+            }
             PyObject* value = isMissing ? (Py_INCREF(Py_None), Py_None)
-                                        : results->FieldObject(answers, i, objects[row],
-                                                               static_cast<Field>(field));
+                                        : results->FieldObject(answers, i, objects[row], field);
             if (value == nullptr) throw py::error_already_set();
             // A new object array may hold None or null in each cell.
             Py_XSETREF(cells[field][row], value);

@@ -9,45 +9,31 @@ namespace py = pybind11;
 namespace idquery_python {
 namespace {
 
-constexpr std::array<int, kFieldCount> kLibraryField = {IDQUERY_FIELD_INPUT,
-                                                        IDQUERY_FIELD_UPGRADE_NOTICE,
-                                                        IDQUERY_FIELD_UPGRADED_NUMBER,
-                                                        -1,  // check_passed is no text
-                                                        IDQUERY_FIELD_CHECK_TEXT,
-                                                        -1,  // nor is check_color
-                                                        IDQUERY_FIELD_BIRTH_DATE,
-                                                        IDQUERY_FIELD_SEX,
-                                                        IDQUERY_FIELD_PROVINCE,
-                                                        IDQUERY_FIELD_LOCALITY};
-
-PyStructSequence_Field kFields[] = {
-    {"input",
-     "the number as given: the same str or bytes object (a str with lone surrogates "
-     "has U+FFFD for each)"},
-    {"upgrade_notice", "'升为18位为:' when a 15-character number was upgraded, else empty"},
-    {"upgraded_number", "the 18-character number after an upgrade, else empty"},
-    {"check_passed", "True when the check character is right"},
-    {"check_text", "'成功' or '失败'"},
-    {"check_color", "the colour the check text is shown in: 'green' or 'red' (always str)"},
-    {"birth_date", "as cut from the number: '1990年01月01日'"},
-    {"sex", "'男' or '女'"},
-    {"province", "'北京市'; empty when the table has no row for it"},
-    {"locality", "'(市辖区)东城区'; empty or partial likewise"},
-    {nullptr, nullptr}};
+// Each field's name and what it holds; the name is a text literal, so NUL-terminated.
+std::array<PyStructSequence_Field, kFieldCount + 1> kFieldDescriptions = [] {
+  std::array<PyStructSequence_Field, kFieldCount + 1> descriptions{};
+  for (int field = 0; field < kFieldCount; ++field) {
+    descriptions[field] = {kFields[field]->name.data(), kFields[field]->about.data()};
+  }
+  return descriptions;
+}();
 
 PyStructSequence_Desc kDescription = {
     "idquery.Result",
     "Result(fields)\n--\n\n"
     "The answer of idquery.query() for one number: a tuple of its fields, each also an "
-    "attribute.\nTexts are str for a str number and GBK bytes for a bytes number.",
-    kFields, kFieldCount};
+    "attribute.\nTexts are str for a str number and GBK bytes for a bytes number; input is the "
+    "same str or bytes object (a str with lone surrogates has U+FFFD for each), and check_color "
+    "is always str.",
+    kFieldDescriptions.data(), kFieldCount};
 
 // Result.as_dict(): the fields by name, in order.
 PyObject* AsDict(PyObject* self, PyObject*) {
   PyObject* dict = PyDict_New();
   if (dict == nullptr) return nullptr;
   for (Py_ssize_t i = 0; i < kFieldCount; ++i) {
-    if (PyDict_SetItemString(dict, kFields[i].name, PyStructSequence_GET_ITEM(self, i)) != 0) {
+    if (PyDict_SetItemString(dict, kFieldDescriptions[i].name,
+                             PyStructSequence_GET_ITEM(self, i)) != 0) {
       Py_DECREF(dict);
       return nullptr;
     }
@@ -87,27 +73,31 @@ Results::Results(PyTypeObject* type)
   }
 }
 
-PyObject* Results::FieldObject(const Answers& answers, std::size_t i, PyObject* number,
-                               Field field) {
+bool Results::Flag(const idquery_result* result, const idq::TAnswerField& field) {
+  if (field.libraryField == idq::kNotInLibrary) return idquery_result_check_passed(result) != 0;
+  return idquery_result_text(result, field.libraryField, nullptr) == std::string_view("true");
+}
+
+PyObject* Results::FieldObject(const Answers& answers, std::size_t i, PyObject* number, int field) {
   const idquery_result* result = answers.Result(i);
-  if (field == kCheckColor) {
+  const idq::TAnswerField& row = *kFields[field];
+  if (row.type == idq::TFieldType::Color) {
     PyObject* color = idquery_result_check_passed(result) ? green_ : red_;
     Py_INCREF(color);
     return color;
   }
-  if (field == kInput && answers.InputIsObject(i)) {
+  if (row.type == idq::TFieldType::Input && answers.InputIsObject(i)) {
     Py_INCREF(number);
     return number;
   }
   std::size_t size = 0;
-  const char* text = idquery_result_text(result, kLibraryField[field], &size);
+  const char* text = idquery_result_text(result, row.libraryField, &size);
   TextCache& cache = (answers.Kind(i) == NumberKind::kBytes ? bytes_ : texts_)[field];
   const std::string_view view(text, size);
-  // The input and the upgraded number are the caller's own digits, rarely twice the same; birth
-  // dates are tens of thousands, and a look-up among them misses the processor's caches, which
-  // took longer than making the text anew.
-  const bool fresh = field == kInput || field == kUpgradedNumber || field == kBirthDate;
-  return fresh ? cache.Fresh(view) : cache.Shared(view);
+  // The texts of their own for most numbers (the caller's digits, tens of thousands of birth
+  // dates) are made anew: a look-up among them misses the processor's caches, which took longer
+  // than making the text.
+  return (row.traits & idq::kVariedTrait) != 0 ? cache.Fresh(view) : cache.Shared(view);
 }
 
 PyObject* Results::Make(const Answers& answers, std::size_t i, PyObject* number) {
@@ -115,10 +105,10 @@ PyObject* Results::Make(const Answers& answers, std::size_t i, PyObject* number)
   if (object == nullptr) return nullptr;
   for (int field = 0; field < kFieldCount; ++field) {
     PyObject* value;
-    if (field == kCheckPassed) {
-      value = PyBool_FromLong(idquery_result_check_passed(answers.Result(i)));
+    if (kFields[field]->type == idq::TFieldType::Flag) {
+      value = PyBool_FromLong(Flag(answers.Result(i), *kFields[field]));
     } else {
-      value = FieldObject(answers, i, number, static_cast<Field>(field));
+      value = FieldObject(answers, i, number, field);
     }
     if (value == nullptr) {
       Py_DECREF(object);

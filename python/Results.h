@@ -3,6 +3,7 @@
 #pragma once
 
 #include <Python.h>
+#include <core/Answer.h>
 #include <idquery/idquery.h>
 
 #include <array>
@@ -14,20 +15,23 @@
 
 namespace idquery_python {
 
+inline constexpr int kFieldCount = [] {
+  int count = 0;
+  for (const idq::TAnswerField& field : idq::kAnswerFields) {
+    count += (field.faces & idq::kPythonFace) != 0;
+  }
+  return count;
+}();
+
 // The fields in the order of Result and of query_frame's columns.
-enum Field : int {
-  kInput,
-  kUpgradeNotice,
-  kUpgradedNumber,
-  kCheckPassed,
-  kCheckText,
-  kCheckColor,
-  kBirthDate,
-  kSex,
-  kProvince,
-  kLocality,
-  kFieldCount
-};
+inline constexpr std::array<const idq::TAnswerField*, kFieldCount> kFields = [] {
+  std::array<const idq::TAnswerField*, kFieldCount> fields{};
+  std::size_t at = 0;
+  for (const idq::TAnswerField& field : idq::kAnswerFields) {
+    if ((field.faces & idq::kPythonFace) != 0) fields[at++] = &field;
+  }
+  return fields;
+}();
 
 class Results {
  public:
@@ -38,9 +42,12 @@ class Results {
 
   // A new Result for number i of `answers`, which is not missing; null with a Python error set.
   PyObject* Make(const Answers& answers, std::size_t i, PyObject* number);
-  // A new reference to the object of `field` (not kCheckPassed) for number i; null with a
+  // A new reference to the object of field `field` (not a flag) for number i; null with a
   // Python error set.
-  PyObject* FieldObject(const Answers& answers, std::size_t i, PyObject* number, Field field);
+  PyObject* FieldObject(const Answers& answers, std::size_t i, PyObject* number, int field);
+
+  // Whether the flag `field` is true for a result.
+  static bool Flag(const idquery_result* result, const idq::TAnswerField& field);
 
  private:
   PyTypeObject* type_;

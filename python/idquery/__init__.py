@@ -53,10 +53,11 @@ def query_frame(series, threads=None):
     # the numbers are answered without the GIL.
     values = np.ascontiguousarray(series.to_numpy(dtype=object, na_value=None))
     columns, missing = _query_columns(values, threads)
-    columns = list(columns)
-    passed = FIELDS.index("check_passed")
     if missing is not None:
-        columns[passed] = pd.arrays.BooleanArray(columns[passed], missing)
+        columns = [
+            pd.arrays.BooleanArray(column, missing) if column.dtype == bool else column
+            for column in columns
+        ]
     return pd.DataFrame(dict(zip(FIELDS, columns)), index=series.index, copy=False)
 
 

@@ -198,7 +198,7 @@ TEST(IdqueryCli, TsvInGbkReadsBackAsTheFieldsBytes) {
       // A byte after the pair shows whether an escape's backslash was taken into a character.
       for (const std::string& field : {pair, pair + "t", "a" + pair + "\\"}) {
         std::string line;
-        writer.AppendRecord(line, field, TQueryResult());
+        writer.AppendRecord(line, field, TAnswer());
         ASSERT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
         ASSERT_EQ(test::ReadTsvField(line.substr(0, line.find('\t')), true), field)
             << std::hex << lead << ' ' << next;
@@ -206,7 +206,7 @@ TEST(IdqueryCli, TsvInGbkReadsBackAsTheFieldsBytes) {
     }
   }
   std::string line;
-  writer.AppendRecord(line, "\x81", TQueryResult());
+  writer.AppendRecord(line, "\x81", TAnswer());
   EXPECT_EQ(line.substr(0, line.find('\t')), "\\x81");
 }
 

@@ -1,0 +1,154 @@
+#pragma once
+
+// The answer of a query for programs, field by field. Every face that hands fields to a program
+// (idquery-cli's TSV, CSV and JSON, the C and C++ library, the Python module) takes its fields,
+// their names, types and order from kAnswerFields; the window shows TQueryResult.
+//
+// To add a field:
+//   1. compute it: a member of TAnswer, set in AnswerIdNumber (core/Answer.cpp), unless it is read
+//      from the window's texts as they stand;
+//   2. add its row to kAnswerFields, at the place its faces show it: its name as idquery-cli's
+//      JSON names it, its type, its number in the C library, its faces and traits, a line that
+//      says what it holds, and how its value is read from a TAnswer.
+// The C library numbers its texts once and for all (idquery_field in idquery/idquery.h): a new
+// field it carries takes the next number, IDQUERY_FIELD_COUNT grows by one, and the symbols file
+// and soname stay as they are. The C++ Result and the Python stubs are checked against this table
+// by tests (tests/lib/FieldTableTest.cpp, python/tests/test_fields.py), which name what to add.
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "DivisionTable.h"
+#include "Query.h"
+#include "RegionLookup.h"
+
+namespace idq {
+
+// Every field of one query's answer. The window's texts are in GBK, as the query makes them.
+struct TAnswer {
+  TQueryResult shown;  // the texts and colours the window shows
+};
+
+// The answer to `inputText`, as QueryIdNumber gives it and with the fields for programs.
+TAnswer AnswerIdNumber(std::string_view inputText, const TDivisionTable& table,
+                       TRowFinder findRow = FindFirstRowContaining);
+
+enum class TFieldType {
+  Input,  // the input as the caller gave it, which each face writes in its own way
+  Text,   // a GBK text, put into each face's output encoding
+  Flag,   // true or false
+  Color,  // green or red: the colour the window shows the check text in
+};
+
+// The faces that carry a field, besides the C library (TAnswerField::libraryField).
+enum TFieldFace : unsigned {
+  kDelimitedFace = 1u << 0,  // a column of idquery-cli's TSV and CSV
+  kJsonFace = 1u << 1,       // a member of idquery-cli's JSON objects
+  kCppFace = 1u << 2,        // a member of the C++ interface's Result (idquery/idquery.hpp)
+  kPythonFace = 1u << 3,     // a field of the Python Result and a column of query_frame
+};
+
+enum TFieldTrait : unsigned {
+  kDigitsTrait = 1u << 0,  // digits of a number: a spreadsheet must keep them as text
+  kVariedTrait = 1u << 1,  // a text of its own for most numbers, not one of a few shared ones
+};
+
+// A field's value in one answer: a text (GBK for TFieldType::Text, an ASCII word for a flag and a
+// colour) and, for a flag, whether it is true, for a colour, whether it is green.
+struct TFieldValue {
+  std::string_view text;
+  bool yes = false;
+};
+
+inline constexpr int kNotInLibrary = -1;
+
+struct TAnswerField {
+  std::string_view name;  // as idquery-cli's JSON names it
+  TFieldType type;
+  int libraryField;  // its idquery_field, or kNotInLibrary
+  unsigned faces;    // TFieldFace bits
+  unsigned traits;   // TFieldTrait bits
+  std::string_view about;
+  TFieldValue (*value)(const TAnswer&);  // nothing for TFieldType::Input
+};
+
+namespace detail {
+inline TFieldValue FlagValue(bool yes) { return {yes ? "true" : "false", yes}; }
+inline constexpr unsigned kEveryFace = kDelimitedFace | kJsonFace | kCppFace | kPythonFace;
+}  // namespace detail
+
+// The fields in the order every face writes them.
+inline constexpr std::array kAnswerFields = {
+    TAnswerField{"input", TFieldType::Input, 0, detail::kEveryFace, kDigitsTrait | kVariedTrait,
+                 "the number as given", nullptr},
+    TAnswerField{"upgrade_notice", TFieldType::Text, 1, detail::kEveryFace, 0,
+                 "'升为18位为:' when a 15-character number was upgraded, else empty",
+                 [](const TAnswer& a) { return TFieldValue{a.shown.UpgradeNotice}; }},
+    TAnswerField{"upgraded_number", TFieldType::Text, 2, detail::kEveryFace,
+                 kDigitsTrait | kVariedTrait,
+                 "the 18-character number after an upgrade, else empty",
+                 [](const TAnswer& a) { return TFieldValue{a.shown.UpgradedNumber}; }},
+    TAnswerField{"check_passed", TFieldType::Flag, kNotInLibrary,
+                 kJsonFace | kCppFace | kPythonFace, 0, "true when the check character is right",
+                 [](const TAnswer& a) { return detail::FlagValue(a.shown.CheckPassed); }},
+    TAnswerField{"check_text", TFieldType::Text, 3, detail::kEveryFace, 0, "'成功' or '失败'",
+                 [](const TAnswer& a) { return TFieldValue{a.shown.CheckText}; }},
+    TAnswerField{"check_color", TFieldType::Color, kNotInLibrary,
+                 kDelimitedFace | kCppFace | kPythonFace, 0,
+                 "the colour the check text is shown in: 'green' or 'red'",
+                 [](const TAnswer& a) {
+                   const bool green = a.shown.CheckColor == clGreen;
+                   return TFieldValue{green ? "green" : "red", green};
+                 }},
+    TAnswerField{"birth_date", TFieldType::Text, 4, detail::kEveryFace, kVariedTrait,
+                 "as cut from the number: '1990年01月01日'",
+                 [](const TAnswer& a) { return TFieldValue{a.shown.BirthDateText}; }},
+    TAnswerField{"sex", TFieldType::Text, 5, detail::kEveryFace, 0, "'男' or '女'",
+                 [](const TAnswer& a) { return TFieldValue{a.shown.SexText}; }},
+    TAnswerField{"province", TFieldType::Text, 6, detail::kEveryFace, 0,
+                 "'北京市'; empty when the table has no row for it",
+                 [](const TAnswer& a) { return TFieldValue{a.shown.ProvinceText}; }},
+    TAnswerField{"locality", TFieldType::Text, 7, detail::kEveryFace, 0,
+                 "'(市辖区)东城区'; empty or partial likewise",
+                 [](const TAnswer& a) { return TFieldValue{a.shown.LocalityText}; }},
+};
+
+// How many fields the C library numbers.
+inline constexpr std::size_t kLibraryFieldCount = [] {
+  std::size_t count = 0;
+  for (const TAnswerField& field : kAnswerFields) count += field.libraryField != kNotInLibrary;
+  return count;
+}();
+
+// The rows of kAnswerFields of the C library's fields, by their number. Indices, not pointers,
+// so that a sanitizer's build can compare them while compiling.
+inline constexpr std::size_t kNoRow = kAnswerFields.size();
+inline constexpr std::array<std::size_t, kLibraryFieldCount> kLibraryFieldRows = [] {
+  std::array<std::size_t, kLibraryFieldCount> rows{};
+  rows.fill(kNoRow);
+  for (std::size_t row = 0; row < kAnswerFields.size(); ++row) {
+    const int field = kAnswerFields[row].libraryField;
+    if (field != kNotInLibrary) rows.at(static_cast<std::size_t>(field)) = row;
+  }
+  return rows;
+}();
+
+namespace detail {
+constexpr bool TableIsSound() {
+  for (std::size_t row : kLibraryFieldRows) {
+    if (row == kNoRow) return false;  // the C library's numbers leave a gap or repeat one
+  }
+  for (const TAnswerField& field : kAnswerFields) {
+    // The C++ and Python faces read their texts from the C library.
+    const bool readFromLibrary =
+        (field.faces & (kCppFace | kPythonFace)) != 0 &&
+        (field.type == TFieldType::Text || field.type == TFieldType::Input);
+    if (readFromLibrary && field.libraryField == kNotInLibrary) return false;
+  }
+  return true;
+}
+static_assert(TableIsSound(), "kAnswerFields: see the rules above it");
+}  // namespace detail
+
+}  // namespace idq
