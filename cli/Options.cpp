@@ -287,6 +287,7 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
       ->needs(maskOption);
   std::string born;
   std::string sex;
+  std::string codes;
   CLI::Option* makeOption =
       app.add_option("--make", settings.makeCount,
                      "write N distinct made numbers with a valid check character, one per line, "
@@ -309,6 +310,12 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
                        : "2, 4 or 6 digits: " + code;
           },
           ""));
+  app.add_option("--codes", codes,
+                 "--make: the counties of the built-in table, or of the newest revision of "
+                 "the division codes (default: table)")
+      ->type_name("table|newest")
+      ->needs(makeOption)
+      ->transform(OneOf({{"table", "table"}, {"newest", "newest"}}));
   app.add_option("--born", born,
                  "--make: born from the one date to the other, as 1980-01-01..1999-12-31 "
                  "(default: from 1940-01-01 to today)")
@@ -366,6 +373,7 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
                          : sex == "f" ? TSexChoice::Female
                                       : TSexChoice::Any;
       settings.makeSeeded = app.count("--seed") > 0;
+      if (codes == "newest") settings.makeCodes = TCodeSource::NewestRevision;
     }
     if (settings.spreadsheet && formatOption->count() == 0) format = "csv";
     if (settings.header && format == "json") {

@@ -1,5 +1,7 @@
 #include "RunCli.h"
 
+#include <data/BuiltInCodes.h>
+
 #include <exception>
 #include <functional>
 #include <memory>
@@ -77,12 +79,18 @@ int ScanText(std::span<const std::string> inputs, TByteSource& standardInput,
 // than asked for, is a usage error.
 int WriteMadeNumbers(const TSettings& settings, const TDivisionTable& table, std::ostream& out,
                      std::ostream& err) {
-  std::vector<std::string> codes = RegionCodes(table, settings.makeRegion);
+  std::vector<std::string> codes =
+      RegionCodes(table, BuiltInCodeHistory(), settings.makeRegion, settings.makeCodes);
   const auto refuse = [&](const std::string& message) {
     err << "idquery-cli: " << message << "\nTry 'idquery-cli --help' for more information.\n";
     return kExitFailure;
   };
-  if (codes.empty()) return refuse("--region: the table holds no region " + settings.makeRegion);
+  if (codes.empty()) {
+    return refuse("--region: " +
+                  std::string(settings.makeCodes == TCodeSource::Table ? "the table"
+                                                                       : "the newest revision") +
+                  " holds no region " + settings.makeRegion + " of a province");
+  }
   const std::uint64_t seed = settings.makeSeeded ? settings.makeSeed : std::random_device()();
   TNumberMaker maker(std::move(codes), settings.bornFrom, settings.bornTo, settings.makeSex, seed);
   if (maker.Possible() < settings.makeCount) {

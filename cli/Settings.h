@@ -39,6 +39,7 @@ struct TSettings {
   TMaskOptions mask;
   std::uint64_t makeCount = 0;
   std::string makeRegion;  // 2, 4 or 6 digits; empty for any county
+  TCodeSource makeCodes = TCodeSource::Table;
   TCivilDate bornFrom{1940, 1, 1};
   TCivilDate bornTo;  // today unless given
   TSexChoice makeSex = TSexChoice::Any;

@@ -1,6 +1,8 @@
 #include "TextScan.h"
 
 #include <core/Answer.h>
+#include <core/NumberValidity.h>
+#include <data/BuiltInCodes.h>
 
 #include <array>
 #include <vector>
@@ -79,7 +81,7 @@ void TTextScan::ScanLine(std::string_view line, std::string& output) {
   std::size_t copied = 0;  // bytes of the line already in the output, when masking
   const bool masking = settings_.mode == TMode::Mask;
   FindNumbers(line, findOptions_, [&](const TFoundNumber& found) {
-    const bool plausible = IsPlausibleNumber(found.number, table_, today_);
+    const bool plausible = IsValidNumber(found.number, BuiltInCodeHistory(), today_);
     const std::string_view written = line.substr(found.offset, found.length);
     if (masking) {
       if (!plausible && !settings_.maskAll) return;

@@ -316,32 +316,14 @@ bool IsRealDate(TCivilDate date) {
   return year_month_day{year(date.year), month(date.month), day(date.day)}.ok();
 }
 
-TCivilDate Today() {
+TCivilDate ChinaDateAt(std::chrono::system_clock::time_point time) {
   using namespace std::chrono;
-  const year_month_day today{floor<days>(system_clock::now())};
-  return {static_cast<int>(today.year()), static_cast<unsigned>(today.month()),
-          static_cast<unsigned>(today.day())};
+  const year_month_day date{floor<days>(time + hours(8))};
+  return {static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+          static_cast<unsigned>(date.day())};
 }
 
-bool IsPlausibleNumber(std::string_view number, const TDivisionTable& table, TCivilDate today) {
-  if (!HasNumberForm(number)) return false;
-  const bool eighteen = number.size() == 18;
-  if (eighteen) {
-    const NumberUnits units = LoadNumberUnits(number);
-    if (!VerifyCheckCharacter(units, ComputeCheckCharacter(units))) return false;
-  }
-  const auto value = [&](std::size_t at, std::size_t digits) {
-    unsigned result = 0;
-    for (const char c : number.substr(at, digits))
-      result = result * 10 + static_cast<unsigned>(c - '0');
-    return result;
-  };
-  // YYYYMMDD from the seventh digit on, or YYMMDD of the 1900s.
-  const std::size_t monthAt = eighteen ? 10 : 8;
-  const TCivilDate birth{static_cast<int>(eighteen ? value(6, 4) : 1900 + value(6, 2)),
-                         value(monthAt, 2), value(monthAt + 2, 2)};
-  return IsRealDate(birth) && birth <= today && TableHoldsCode(table, number.substr(0, 6));
-}
+TCivilDate Today() { return ChinaDateAt(std::chrono::system_clock::now()); }
 
 void AppendMasked(std::string& out, std::string_view span, TTextEncoding encoding,
                   const TMaskOptions& options) {

@@ -3,6 +3,7 @@
 // Numbers found in running text: where a candidate starts and ends, whether it could be a real
 // number, and how its middle is masked so that every byte outside it, and its own width, stay.
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -52,13 +53,11 @@ struct TCivilDate {
 
 // Whether the date is one of the calendar: 1990-02-30 is not.
 bool IsRealDate(TCivilDate date);
-// Today, as the system clock gives it in UTC.
+// The date in China (UTC+8, without daylight saving since 1991) at the given time: where the
+// numbers are issued, a child born there today is born on this date.
+TCivilDate ChinaDateAt(std::chrono::system_clock::time_point time);
+// ChinaDateAt now.
 TCivilDate Today();
-
-// Whether the 15 or 18 ASCII characters could be a real number: an 18-character one passes the
-// check; the birth date (19YYMMDD for 15 digits) is a real date not after `today`; the first six
-// digits are the code of a row of the table.
-bool IsPlausibleNumber(std::string_view number, const TDivisionTable& table, TCivilDate today);
 
 // Whether some row of the table has `code` as its code field (its first six bytes).
 bool TableHoldsCode(const TDivisionTable& table, std::string_view code);

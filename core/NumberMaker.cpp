@@ -40,15 +40,37 @@ bool IsCode(std::string_view row) {
 
 }  // namespace
 
-std::vector<std::string> RegionCodes(const TDivisionTable& table, std::string_view prefix) {
+std::vector<std::string> RegionCodes(const TDivisionTable& table, const TCodeHistory& history,
+                                     std::string_view prefix, TCodeSource source) {
   std::string own(prefix);
   own.resize(6, '0');
-  if (!prefix.empty() && !TableHoldsCode(table, own)) return {};
+  const std::uint32_t newest = std::uint32_t{1} << (history.Revisions().size() - 1);
+  const auto inNewest = [&](std::string_view code) {
+    for (const TCodeListing& listing : history.ListingsOf(code)) {
+      if ((listing.revisions & newest) != 0) return true;
+    }
+    return false;
+  };
+  if (!prefix.empty() &&
+      (!history.HasProvince(own.substr(0, 2)) ||
+       !(source == TCodeSource::Table ? TableHoldsCode(table, own) : inNewest(own)))) {
+    return {};
+  }
   std::vector<std::string> codes;
-  for (std::size_t i = 0; i < table.RowCount(); ++i) {
-    const std::string_view row = table.Row(i);
-    if (IsCode(row) && row.starts_with(prefix) && row.substr(4, 2) != "00") {
-      codes.emplace_back(row.substr(0, 6));
+  const auto take = [&](std::string_view code) {
+    if (code.starts_with(prefix) && code.substr(4, 2) != "00" &&
+        history.HasProvince(code.substr(0, 2))) {
+      codes.emplace_back(code);
+    }
+  };
+  if (source == TCodeSource::Table) {
+    for (std::size_t i = 0; i < table.RowCount(); ++i) {
+      const std::string_view row = table.Row(i);
+      if (IsCode(row)) take(row.substr(0, 6));
+    }
+  } else {
+    for (const TCodeListing& listing : history.Listings()) {
+      if ((listing.revisions & newest) != 0) take(listing.code);
     }
   }
   std::sort(codes.begin(), codes.end());

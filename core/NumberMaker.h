@@ -1,6 +1,6 @@
 #pragma once
 
-// Made numbers for test data: a code of the table, a birth date in a range, a sequence number
+// Made numbers for test data: a county code, a birth date in a range, a sequence number
 // of the sex asked for, and the check character that fits them.
 
 #include <array>
@@ -9,15 +9,25 @@
 #include <string_view>
 #include <vector>
 
+#include "CodeHistory.h"
 #include "DivisionTable.h"
 #include "NumberFinder.h"
 
 namespace idq {
 
-// The county codes (the last two digits not 00) of the table that start with `prefix` (2, 4 or
-// 6 digits; empty for every county); the prefix's own code when it has none. Empty when the
-// table holds no row with the code `prefix` padded with zeros.
-std::vector<std::string> RegionCodes(const TDivisionTable& table, std::string_view prefix);
+// Where made numbers take their codes from.
+enum class TCodeSource {
+  Table,           // the built-in table, as the window places numbers
+  NewestRevision,  // the newest revision of the code history
+};
+
+// The county codes (the last two digits not 00) of the source that start with `prefix` (2, 4 or
+// 6 digits; empty for every county), each under a province some revision lists, so that every
+// number made of them is valid; the prefix's own code when it has none. Empty when the source
+// holds no such code as `prefix` padded with zeros: no 8888 rows, no 90 codes of the abroad.
+std::vector<std::string> RegionCodes(const TDivisionTable& table, const TCodeHistory& history,
+                                     std::string_view prefix,
+                                     TCodeSource source = TCodeSource::Table);
 
 enum class TSexChoice { Any, Male, Female };
 

@@ -158,4 +158,16 @@ std::string LookUpLocality(std::string_view numberText, const TDivisionTable& ta
   return text;
 }
 
+std::string LookUpCodeName(std::string_view code, const TDivisionTable& table, TRowFinder findRow) {
+  std::string name;
+  if (code.size() != 6) return name;
+  const std::optional<std::size_t> row = findRow(table, code);
+  // No six-digit run stands anywhere but at the start of a code row, so the first row that
+  // holds the code is its own row or none.
+  if (row && table.Row(*row).starts_with(code)) {
+    AppendWithoutSpaces(name, NameField(table.Row(*row)), true);
+  }
+  return name;
+}
+
 }  // namespace idq

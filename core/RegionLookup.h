@@ -46,4 +46,9 @@ std::string LookUpProvince(std::string_view numberText, const TDivisionTable& ta
 std::string LookUpLocality(std::string_view numberText, const TDivisionTable& table,
                            TRowFinder findRow = FindFirstRowContaining);
 
+// The name of the row whose code is `code` (its first six bytes), without U+3000 and blanks;
+// empty when no row has that code: 110101 gives 东城区.
+std::string LookUpCodeName(std::string_view code, const TDivisionTable& table,
+                           TRowFinder findRow = FindFirstRowContaining);
+
 }  // namespace idq

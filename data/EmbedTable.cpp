@@ -13,11 +13,14 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "GeneratedSource.h"
 
 namespace {
 
@@ -126,18 +129,10 @@ int main(int argc, char** argv) {
     std::cerr << "usage: EmbedTable TABLE.txt OUTPUT.cpp\n";
     return 2;
   }
-  std::ifstream input(argv[1], std::ios::binary);
-  std::string utf8((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
-  if (!input && !input.eof()) {
-    std::cerr << argv[1] << ": cannot be read\n";
-    return 1;
-  }
-  std::string sourceName = std::string(argv[1]);
-  if (std::size_t slash = sourceName.find_last_of('/'); slash != std::string::npos) {
-    sourceName.erase(0, slash + 1);
-  }
+  const std::optional<std::string> utf8 = idq::embed::ReadDataFile(argv[1]);
+  if (!utf8) return 1;
   std::vector<std::string> gbkLines;
-  if (!ConvertLines(utf8, argv[1], gbkLines)) return 1;
+  if (!ConvertLines(*utf8, argv[1], gbkLines)) return 1;
   std::string gbkText;
   for (const std::string& line : gbkLines) gbkText += line;
   const std::vector<std::uint64_t> firstRowSlots = idq::MakeFirstRowSlots(gbkText);
@@ -147,13 +142,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::ofstream output(argv[2], std::ios::binary | std::ios::trunc);
-  output << GenerateSource(gbkLines, firstRowSlots, "data/" + sourceName);
-  output.close();
-  if (!output) {
-    std::cerr << argv[2] << ": cannot be written\n";
-    std::remove(argv[2]);
-    return 1;
-  }
-  return 0;
+  return idq::embed::WriteSource(
+             argv[2], GenerateSource(gbkLines, firstRowSlots, idq::embed::DataFileName(argv[1])))
+             ? 0
+             : 1;
 }

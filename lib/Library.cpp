@@ -4,6 +4,8 @@
 #include <core/Answer.h>
 #include <core/NumberFinder.h>
 #include <core/NumberMaker.h>
+#include <core/NumberValidity.h>
+#include <data/BuiltInCodes.h>
 #include <data/BuiltInTable.h>
 #include <idquery/idquery.h>
 #include <platform/CodePage.h>
@@ -335,7 +337,7 @@ idquery_status idquery_find(const char* text, size_t size, int encoding, int fla
   if (!IsEncoding(encoding) || (flags & ~IDQUERY_FIND_SPACED) != 0) {
     return IDQUERY_ERROR_INVALID_ARGUMENT;
   }
-  const idq::TDivisionTable& table = idq::BuiltInDivisionTable();
+  const idq::TCodeHistory& codes = idq::BuiltInCodeHistory();
   const idq::TCivilDate today = idq::Today();
   std::size_t found = 0;
   try {
@@ -343,7 +345,7 @@ idquery_status idquery_find(const char* text, size_t size, int encoding, int fla
                      [&](const idq::TFoundNumber& number) {
                        if (found < capacity) {
                          spans[found] = {number.offset, number.length,
-                                         idq::IsPlausibleNumber(number.number, table, today)};
+                                         idq::IsValidNumber(number.number, codes, today)};
                        }
                        ++found;
                      });
@@ -363,7 +365,7 @@ idquery_status idquery_mask(const char* text, size_t size, int encoding, int fla
   }
   const std::string_view input = TextOf(text, size);
   if (capacity <= input.size()) return IDQUERY_ERROR_BUFFER_TOO_SMALL;
-  const idq::TDivisionTable& table = idq::BuiltInDivisionTable();
+  const idq::TCodeHistory& codes = idq::BuiltInCodeHistory();
   const idq::TCivilDate today = idq::Today();
   const idq::TMaskOptions mask{static_cast<std::size_t>(keep_first),
                                static_cast<std::size_t>(keep_last), static_cast<char>(mask_char)};
@@ -373,7 +375,7 @@ idquery_status idquery_mask(const char* text, size_t size, int encoding, int fla
     buffer[input.size()] = '\0';
     std::string masked;
     idq::FindNumbers(input, FindOptionsOf(encoding, flags), [&](const idq::TFoundNumber& number) {
-      if ((flags & IDQUERY_MASK_ALL) == 0 && !idq::IsPlausibleNumber(number.number, table, today)) {
+      if ((flags & IDQUERY_MASK_ALL) == 0 && !idq::IsValidNumber(number.number, codes, today)) {
         return;
       }
       masked.clear();
@@ -404,7 +406,8 @@ idquery_status idquery_make(char* numbers, size_t capacity, size_t count, const 
   }
   if (capacity / IDQUERY_MADE_NUMBER_SIZE < count) return IDQUERY_ERROR_BUFFER_TOO_SMALL;
   try {
-    std::vector<std::string> codes = idq::RegionCodes(idq::BuiltInDivisionTable(), prefix);
+    std::vector<std::string> codes =
+        idq::RegionCodes(idq::BuiltInDivisionTable(), idq::BuiltInCodeHistory(), prefix);
     if (codes.empty()) return IDQUERY_ERROR_INVALID_ARGUMENT;
     const idq::TSexChoice choice = sex == IDQUERY_SEX_MALE     ? idq::TSexChoice::Male
                                    : sex == IDQUERY_SEX_FEMALE ? idq::TSexChoice::Female

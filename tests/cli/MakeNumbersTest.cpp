@@ -1,5 +1,7 @@
 #include <core/NumberFinder.h>
+#include <core/NumberValidity.h>
 #include <core/Query.h>
+#include <data/BuiltInCodes.h>
 #include <data/BuiltInTable.h>
 #include <gtest/gtest.h>
 
@@ -38,7 +40,7 @@ TEST(IdqueryCliMake, EveryNumberQueriesWithTheRegionDatesAndSexAsked) {
     EXPECT_EQ(result.ProvinceText, Gbk("广东省")) << number;
     EXPECT_TRUE(result.LocalityText.starts_with(Gbk("(广州市)"))) << number;
     EXPECT_TRUE(number.starts_with("4401") && !number.starts_with("440100")) << number;
-    EXPECT_TRUE(IsPlausibleNumber(number, BuiltInDivisionTable(), Today())) << number;
+    EXPECT_TRUE(IsValidNumber(number, BuiltInCodeHistory(), Today())) << number;
     codes.insert(number.substr(0, 6));
     dates.insert(number.substr(6, 8));
   }
@@ -54,7 +56,7 @@ TEST(IdqueryCliMake, GivesTheSameNumbersForTheSameSeed) {
   EXPECT_EQ(Make({"--make", "0200", "--seed", "042"}).out, first.out);  // decimal, not octal
   EXPECT_NE(Make({"--make", "200"}).out, Make({"--make", "200"}).out);
   for (const std::string& number : Lines(first.out)) {
-    EXPECT_TRUE(IsPlausibleNumber(number, BuiltInDivisionTable(), Today())) << number;
+    EXPECT_TRUE(IsValidNumber(number, BuiltInCodeHistory(), Today())) << number;
     EXPECT_NE(number.substr(4, 2), "00") << number;  // a county
     EXPECT_GE(number.substr(6, 8), "19400101") << number;
   }
@@ -77,10 +79,44 @@ TEST(IdqueryCliMake, MakesEveryNumberThatFitsAndNoMore) {
   }
 }
 
+TEST(IdqueryCliMake, DrawsOnlyCountiesOfTheTableOrOfTheNewestRevision) {
+  const test::TCliRun table = Make({"--make", "100000", "--seed", "3"});
+  ASSERT_EQ(table.status, kExitClean);
+  const std::vector<std::string> numbers = Lines(table.out);
+  ASSERT_EQ(numbers.size(), 100000u);
+  for (const std::string& number : numbers) {
+    ASSERT_FALSE(number.starts_with("8888") || number.starts_with("90")) << number;
+    ASSERT_NE(number.substr(4, 2), "00") << number;
+  }
+  // 120116 and 120117 of Tianjin are newer than the table; 120107, 120108, 120109 are gone.
+  const test::TCliRun newest =
+      Make({"--make", "2000", "--codes", "newest", "--region", "12", "--seed", "3"});
+  ASSERT_EQ(newest.status, kExitClean);
+  std::set<std::string> codes;
+  for (const std::string& number : Lines(newest.out)) {
+    EXPECT_TRUE(IsValidNumber(number, BuiltInCodeHistory(), Today())) << number;
+    codes.insert(number.substr(0, 6));
+  }
+  EXPECT_TRUE(codes.contains("120116") && codes.contains("120117"));
+  EXPECT_TRUE(codes.contains("120101"));
+  EXPECT_FALSE(codes.contains("120107"));
+  EXPECT_EQ(Make({"--make", "5", "--codes", "newest", "--region", "120116"}).status, kExitClean);
+  EXPECT_EQ(Make({"--make", "1", "--codes", "newest", "--region", "120107"}).status, kExitFailure);
+  EXPECT_EQ(Make({"--make", "1", "--codes", "old"}).status, kExitFailure);
+}
+
 TEST(IdqueryCliMake, RefusesARegionTheTableDoesNotHoldAndOptionsThatDoNotFit) {
   const test::TCliRun unknown = Make({"--make", "1", "--region", "1199"});
   EXPECT_EQ(unknown.status, kExitFailure);
   EXPECT_NE(unknown.err.find("the table holds no region 1199"), std::string::npos);
+  // The table's rows of the abroad and those that name no division are no region.
+  for (const char* region : {"90", "9001", "900004", "8888", "888801"}) {
+    const test::TCliRun run = Make({"--make", "1", "--region", region});
+    EXPECT_EQ(run.status, kExitFailure) << region;
+    EXPECT_NE(run.err.find("holds no region"), std::string::npos) << run.err;
+  }
+  // 滨海新区 came after the table.
+  EXPECT_EQ(Make({"--make", "1", "--region", "120116"}).status, kExitFailure);
   const std::vector<std::string> refused[] = {
       {"--make", "0"},
       {"--make", "00"},

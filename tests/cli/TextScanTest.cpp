@@ -49,6 +49,18 @@ TEST(IdqueryCliFind, WritesARecordForEachCandidateWithWhereItIsAndItsAnswer) {
       << run.out;
 }
 
+TEST(IdqueryCliFind, CallsPlausibleTheValidNumbersOfEveryYearButNoneAbroad) {
+  // 滨海新区 (2009) and 412723 (abolished before 2002) are real; 90 and 8888 are no province.
+  const test::TCliRun run =
+      RunOnBeijing({"--find", "--plausible-only"},
+                   "120116199003074510 412723199003074518 830000199003074511 900004199003074515 "
+                   "888801199003074518 110101991301001\n");
+  std::vector<std::string> found;
+  for (const std::string& line : Lines(run.out)) found.push_back(Fields(line)[4]);
+  EXPECT_EQ(found, (std::vector<std::string>{"120116199003074510", "412723199003074518",
+                                             "830000199003074511"}));
+}
+
 TEST(IdqueryCliFind, ReadsGbkAndNumbersPrintedInGroupsWhenAsked) {
   const std::string text = Gbk("号码：１１０１０１ １９９００３０７ ４５１４。\n");
   test::TCliRun run = RunOnBeijing({"--find", "--encoding=gbk"}, text);

@@ -136,33 +136,6 @@ TEST(FindNumbers, AgreesWithTheTextReadAsAListOfCharacters) {
   }
 }
 
-TEST(IsPlausibleNumber, NeedsTheCheckARealPastBirthDateAndACodeOfTheTable) {
-  const TDivisionTable table{Gbk("110000　北京市"), Gbk("110101　东城区"),
-                             Gbk("120000　天津市 220101")};
-  const TCivilDate today{2024, 2, 29};
-  const struct {
-    const char* number;
-    bool expected;
-  } cases[] = {
-      {kValid, true},
-      {"110101199003074515", false},  // check fails
-      {"110000199003074512", true},   // a province row names the code too
-      {"110102199003074510", false},  // no row has the code
-      {"22010119900307451X", false},  // the code is inside a row, not its code
-      {"110101202402290016", true},   // today
-      {"110101202403010012", false},  // after today
-      {"110101199002300014", false},  // no such day
-      {"110101199013010012", false},  // no such month
-      {"110101900307451", true},      // 1990-03-07
-      {"110101900230451", false},     // 1990-02-30
-      {"110101000229451", false},     // 1900 was no leap year
-      {"11010119900307451", false},   // not a number's form
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(IsPlausibleNumber(c.number, table, today), c.expected) << c.number;
-  }
-}
-
 TEST(AppendMasked, KeepsTheEndsAndEveryByteCount) {
   const struct {
     const char* name;
