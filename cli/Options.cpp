@@ -153,6 +153,11 @@ void ParseKeep(const std::string& value, TMaskOptions& mask) {
   if (comma == std::string::npos) count("");
   mask.keepFirst = count(value.substr(0, comma));
   mask.keepLast = count(value.substr(comma + 1));
+  if (!MasksEveryNumber(mask)) {
+    throw CLI::ValidationError("--keep", "would leave a number of " +
+                                             std::to_string(kShortestNumber) +
+                                             " characters whole: keep fewer than that in all");
+  }
 }
 
 // --mask-char: one printable ASCII character, which has a full-width form of the same width.
@@ -258,6 +263,7 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
   bool mask = false;
   std::string keep;
   std::string maskChar;
+  bool maskAll = false;
   CLI::Option* findOption =
       app.add_flag("--find", find,
                    "find the identity numbers in text of any kind and write a record for each: "
@@ -265,17 +271,19 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
                    "plausible (could be real), then its answer");
   CLI::Option* maskOption =
       app.add_flag("--mask", mask,
-                   "copy the input with the middle of every plausible number masked, each "
+                   "copy the input with the middle of every candidate number masked, each "
                    "masked character as wide as it was, every other byte unchanged")
           ->excludes(findOption);
   CLI::Option* spacedOption = app.add_flag("--spaced", settings.spaced,
                                            "--find and --mask: also numbers printed as 6, 8 and 4 "
                                            "characters with blanks between");
-  app.add_flag("--plausible-only", settings.plausibleOnly,
-               "--find: only the numbers that could be real")
-      ->needs(findOption);
-  app.add_flag("--mask-all", settings.maskAll, "--mask: every candidate, plausible or not")
-      ->needs(maskOption);
+  CLI::Option* plausibleOnlyOption =
+      app.add_flag("--plausible-only", settings.plausibleOnly,
+                   "--find and --mask: only the numbers that could be real (--mask masks every "
+                   "candidate without it)");
+  app.add_flag("--mask-all", maskAll, "--mask: every candidate, plausible or not (the default)")
+      ->needs(maskOption)
+      ->excludes(plausibleOnlyOption);
   app.add_option("--keep", keep,
                  "--mask: the characters kept at the start and at the end (default: 6,4)")
       ->type_name("FIRST,LAST")
@@ -350,8 +358,11 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
         throw CLI::ValidationError("--input-format", "applies to answering lines only");
       }
       if (settings.printTable) throw CLI::ValidationError("--table", "excludes --find and --mask");
-    } else if (spacedOption->count() > 0) {
-      throw CLI::ValidationError("--spaced", "needs --find or --mask");
+    } else {
+      for (const CLI::Option* option : {spacedOption, plausibleOnlyOption}) {
+        if (option->count() > 0)
+          throw CLI::ValidationError(option->get_name(), "needs --find or --mask");
+      }
     }
     if (mask && (formatOption->count() > 0 || settings.header || settings.spreadsheet)) {
       throw CLI::ValidationError("--mask",

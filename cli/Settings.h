@@ -34,8 +34,7 @@ struct TSettings {
   std::vector<std::string> files;
   TMode mode = TMode::Query;
   bool spaced = false;         // numbers printed in groups of 6, 8 and 4 are found too
-  bool plausibleOnly = false;  // --find writes only the numbers that could be real
-  bool maskAll = false;        // --mask masks every candidate, not only the plausible ones
+  bool plausibleOnly = false;  // only the numbers that could be real are written or masked
   TMaskOptions mask;
   std::uint64_t makeCount = 0;
   std::string makeRegion;  // 2, 4 or 6 digits; empty for any county

@@ -82,15 +82,14 @@ void TTextScan::ScanLine(std::string_view line, std::string& output) {
   const bool masking = settings_.mode == TMode::Mask;
   FindNumbers(line, findOptions_, [&](const TFoundNumber& found) {
     const bool plausible = IsValidNumber(found.number, BuiltInCodeHistory(), today_);
+    if (settings_.plausibleOnly && !plausible) return;
     const std::string_view written = line.substr(found.offset, found.length);
     if (masking) {
-      if (!plausible && !settings_.maskAll) return;
       output.append(line.substr(copied, found.offset - copied));
       AppendMasked(output, written, findOptions_.encoding, settings_.mask);
       copied = found.offset + found.length;
       return;
     }
-    if (settings_.plausibleOnly && !plausible) return;
     foundAny_ = true;
     const std::array<std::string, 6> fields = {std::string(name_),
                                                std::to_string(lineNumber_),

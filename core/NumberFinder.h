@@ -70,6 +70,14 @@ struct TMaskOptions {
   char maskChar = '*';
 };
 
+// The fewest characters a number has (15): masking leaves some number whole unless `keepFirst`
+// and `keepLast` together stay below it.
+constexpr std::size_t kShortestNumber = 15;
+constexpr bool MasksEveryNumber(const TMaskOptions& options) {
+  return options.keepFirst < kShortestNumber &&
+         options.keepLast < kShortestNumber - options.keepFirst;
+}
+
 // Appends the bytes of the found number's span with its middle masked; blanks between spaced
 // groups stay, and the output has as many bytes as the span.
 void AppendMasked(std::string& out, std::string_view span, TTextEncoding encoding,

@@ -167,8 +167,9 @@ IDQUERY_API const idquery_result* idquery_batch_result(const idquery_batch* batc
  * the birth date is a real date not after today (UTC), and the first six digits are a code of
  * the built-in table. A byte that starts no character of the encoding is a character of its own.
  */
-#define IDQUERY_FIND_SPACED 1 /* flag: also numbers printed in groups of 6, 8 and 4 */
-#define IDQUERY_MASK_ALL 2    /* flag of idquery_mask: every candidate, plausible or not */
+#define IDQUERY_FIND_SPACED 1         /* flag: also numbers printed in groups of 6, 8 and 4 */
+#define IDQUERY_MASK_ALL 2            /* flag of idquery_mask: every candidate (the default) */
+#define IDQUERY_MASK_PLAUSIBLE_ONLY 4 /* flag of idquery_mask: only the plausible candidates */
 
 /* Where a candidate lies in a text, in bytes from its start. */
 typedef struct idquery_span {
@@ -188,11 +189,13 @@ IDQUERY_API idquery_status idquery_find(const char* text, size_t size, int encod
 
 /*
  * Copies the `size` bytes at `text`, in `encoding`, and a NUL into `buffer`, which holds
- * `capacity` bytes, with every plausible candidate (every candidate, with IDQUERY_MASK_ALL)
- * masked: its first `keep_first` and last `keep_last` characters stay, each other one becomes
- * `mask_char` (printable ASCII, 0x21 to 0x7E), full-width for a full-width character. Blanks
- * between spaced groups stay, so the copy has exactly `size` bytes, and every byte outside the
- * masked characters is as it was. `flags` combines IDQUERY_FIND_SPACED and IDQUERY_MASK_ALL.
+ * `capacity` bytes, with every candidate (only the plausible ones, with
+ * IDQUERY_MASK_PLAUSIBLE_ONLY) masked: its first `keep_first` and last `keep_last` characters
+ * stay, each other one becomes `mask_char` (printable ASCII, 0x21 to 0x7E), full-width for a
+ * full-width character. `keep_first` + `keep_last` below 15, so that no number stays whole.
+ * Blanks between spaced groups stay, so the copy has exactly `size` bytes, and every byte
+ * outside the masked characters is as it was. `flags` combines IDQUERY_FIND_SPACED and
+ * IDQUERY_MASK_PLAUSIBLE_ONLY (IDQUERY_MASK_ALL, the default, is taken too).
  */
 IDQUERY_API idquery_status idquery_mask(const char* text, size_t size, int encoding, int flags,
                                         int keep_first, int keep_last, int mask_char, char* buffer,

@@ -63,11 +63,11 @@ struct Found {
 // What Mask masks and how.
 struct MaskOptions {
   Encoding encoding = Encoding::Utf8;
-  int keep_first = 6;    // characters kept at the start of each number
-  int keep_last = 4;     // and at its end
-  char mask_char = '*';  // printable ASCII; full-width in place of a full-width character
-  bool all = false;      // every number found, not only the plausible ones
-  bool spaced = false;   // also numbers printed as 6, 8 and 4 characters with blanks between
+  int keep_first = 6;           // characters kept at the start of each number
+  int keep_last = 4;            // and at its end
+  char mask_char = '*';         // printable ASCII; full-width in place of a full-width character
+  bool plausible_only = false;  // only the plausible numbers, not every number found
+  bool spaced = false;          // also numbers printed as 6, 8 and 4 characters with blanks between
 };
 
 enum class Sex { Any = IDQUERY_SEX_ANY, Male = IDQUERY_SEX_MALE, Female = IDQUERY_SEX_FEMALE };
@@ -202,13 +202,13 @@ inline std::vector<Found> Find(std::string_view text, Encoding encoding = Encodi
   return found;
 }
 
-// A copy of `text` with the middle of every plausible number (or every number) masked:
+// A copy of `text` with the middle of every number (or every plausible one) masked:
 // Mask("id: 110101199003074514.") is "id: 110101********4514.". Every other byte stays as it
 // was, and the copy has as many bytes as the text.
 inline std::string Mask(std::string_view text, const MaskOptions& options = {}) {
   std::string masked(text.size() + 1, '\0');  // and the NUL the C call writes
-  const int flags =
-      (options.spaced ? IDQUERY_FIND_SPACED : 0) | (options.all ? IDQUERY_MASK_ALL : 0);
+  const int flags = (options.spaced ? IDQUERY_FIND_SPACED : 0) |
+                    (options.plausible_only ? IDQUERY_MASK_PLAUSIBLE_ONLY : 0);
   detail::Check(idquery_mask(text.data(), text.size(), static_cast<int>(options.encoding), flags,
                              options.keep_first, options.keep_last,
                              static_cast<unsigned char>(options.mask_char), masked.data(),

@@ -359,7 +359,9 @@ idquery_status idquery_find(const char* text, size_t size, int encoding, int fla
 idquery_status idquery_mask(const char* text, size_t size, int encoding, int flags, int keep_first,
                             int keep_last, int mask_char, char* buffer, size_t capacity) {
   if ((text == nullptr && size != 0) || buffer == nullptr) return IDQUERY_ERROR_NULL_POINTER;
-  if (!IsEncoding(encoding) || (flags & ~(IDQUERY_FIND_SPACED | IDQUERY_MASK_ALL)) != 0 ||
+  constexpr int kMaskFlags = IDQUERY_FIND_SPACED | IDQUERY_MASK_ALL | IDQUERY_MASK_PLAUSIBLE_ONLY;
+  if (!IsEncoding(encoding) || (flags & ~kMaskFlags) != 0 ||
+      ((flags & IDQUERY_MASK_ALL) != 0 && (flags & IDQUERY_MASK_PLAUSIBLE_ONLY) != 0) ||
       keep_first < 0 || keep_last < 0 || mask_char < 0x21 || mask_char > 0x7E) {
     return IDQUERY_ERROR_INVALID_ARGUMENT;
   }
@@ -369,13 +371,15 @@ idquery_status idquery_mask(const char* text, size_t size, int encoding, int fla
   const idq::TCivilDate today = idq::Today();
   const idq::TMaskOptions mask{static_cast<std::size_t>(keep_first),
                                static_cast<std::size_t>(keep_last), static_cast<char>(mask_char)};
+  if (!idq::MasksEveryNumber(mask)) return IDQUERY_ERROR_INVALID_ARGUMENT;
   const idq::TTextEncoding textEncoding = FindOptionsOf(encoding, flags).encoding;
   try {
     std::memcpy(buffer, input.data(), input.size());
     buffer[input.size()] = '\0';
     std::string masked;
     idq::FindNumbers(input, FindOptionsOf(encoding, flags), [&](const idq::TFoundNumber& number) {
-      if ((flags & IDQUERY_MASK_ALL) == 0 && !idq::IsValidNumber(number.number, codes, today)) {
+      if ((flags & IDQUERY_MASK_PLAUSIBLE_ONLY) != 0 &&
+          !idq::IsValidNumber(number.number, codes, today)) {
         return;
       }
       masked.clear();

@@ -241,6 +241,6 @@ PYBIND11_MODULE(_idquery, module) {
   module.attr("UTF8") = static_cast<int>(IDQUERY_UTF8);
   module.attr("GBK") = static_cast<int>(IDQUERY_GBK);
   module.attr("FIND_SPACED") = IDQUERY_FIND_SPACED;
-  module.attr("MASK_ALL") = IDQUERY_MASK_ALL;
+  module.attr("MASK_PLAUSIBLE_ONLY") = IDQUERY_MASK_PLAUSIBLE_ONLY;
   module.attr("library_version") = idquery_version();
 }

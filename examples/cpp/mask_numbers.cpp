@@ -1,5 +1,5 @@
 // Copies standard input to standard output a line at a time with the middle of every identity
-// number that could be real masked, and says on standard error how many numbers it found.
+// number masked, and says on standard error how many it masked and how many cannot be real.
 #include <idquery/idquery.hpp>
 #include <iostream>
 #include <string>
@@ -12,5 +12,6 @@ int main() {
     }
     std::cout << idquery::Mask(line) << (std::cin.eof() ? "" : "\n");
   }
-  std::cerr << plausible << " numbers masked, " << implausible << " that cannot be real left\n";
+  std::cerr << plausible + implausible << " numbers masked, " << implausible
+            << " of them cannot be real\n";
 }

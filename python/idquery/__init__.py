@@ -115,9 +115,10 @@ def find(text, spaced=False):
     return found
 
 
-def mask(text, keep=(6, 4), mask_char="*", all=False, spaced=False):
-    """text with the middle of every plausible number (every candidate, with all) masked: keep
-    gives the characters kept at its start and end, mask_char (printable ASCII) the one put in
+def mask(text, keep=(6, 4), mask_char="*", plausible_only=False, spaced=False):
+    """text with the middle of every candidate (only the plausible ones, with plausible_only)
+    masked: keep gives the characters kept at its start and end (fewer than 15 in all, so that no
+    number stays whole), mask_char (printable ASCII) the one put in
     place of each other one, full-width for a full-width character. Every other character stays,
     and bytes (GBK) in give bytes of the same length out.
 
@@ -128,7 +129,9 @@ def mask(text, keep=(6, 4), mask_char="*", all=False, spaced=False):
     first, last = keep
     if not isinstance(mask_char, str) or len(mask_char) != 1:
         raise ValueError("mask_char must be one printable ASCII character")
-    flags = (_idquery.FIND_SPACED if spaced else 0) | (_idquery.MASK_ALL if all else 0)
+    flags = (_idquery.FIND_SPACED if spaced else 0) | (
+        _idquery.MASK_PLAUSIBLE_ONLY if plausible_only else 0
+    )
     masked = _idquery._mask(data, encoding, flags, first, last, ord(mask_char))
     return masked.decode("utf-8", "surrogatepass") if encoding == _idquery.UTF8 else masked
 

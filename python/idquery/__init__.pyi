@@ -63,7 +63,7 @@ def mask(
     text: AnyStr,
     keep: tuple[int, int] = (6, 4),
     mask_char: str = "*",
-    all: bool = False,
+    plausible_only: bool = False,
     spaced: bool = False,
 ) -> AnyStr: ...
 def make(

@@ -29,9 +29,12 @@ def test_find_in_gbk_bytes_gives_byte_offsets():
 
 def test_mask_changes_only_the_masked_characters():
     assert idquery.mask(TEXT) == (
+        "id: 110101********4514, 名：１１０１０１＊＊＊＊＊７４５１ 110101********4515 110101 19900307 4514"
+    )
+    assert idquery.mask(TEXT, plausible_only=True) == (
         "id: 110101********4514, 名：１１０１０１＊＊＊＊＊７４５１ 110101199003074515 110101 19900307 4514"
     )
-    assert idquery.mask(TEXT, keep=(0, 1), mask_char="#", all=True, spaced=True) == (
+    assert idquery.mask(TEXT, keep=(0, 1), mask_char="#", spaced=True) == (
         "id: #################4, 名：＃＃＃＃＃＃＃＃＃＃＃＃＃＃１ #################5 ###### ######## ###4"
     )
     data = TEXT.encode("gbk")
@@ -52,7 +55,7 @@ def test_other_types_are_a_type_error(call):
         call()
 
 
-@pytest.mark.parametrize("kwargs", [{"keep": (-1, 4)}, {"mask_char": " "}, {"mask_char": "**"}, {"mask_char": "é"}])
+@pytest.mark.parametrize("kwargs", [{"keep": (-1, 4)}, {"keep": (10, 5)}, {"keep": (18, 0)}, {"mask_char": " "}, {"mask_char": "**"}, {"mask_char": "é"}])
 def test_bad_mask_arguments_are_a_value_error(kwargs):
     with pytest.raises(ValueError):
         idquery.mask(TEXT, **kwargs)

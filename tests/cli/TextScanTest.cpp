@@ -100,6 +100,12 @@ TEST(IdqueryCliFind, RefusesOptionsThatDoNotFit) {
       {"--mask", "--keep=6"},
       {"--mask", "--keep=6,x"},
       {"--mask", "--keep=,4"},
+      // Each would leave a 15-digit number whole.
+      {"--mask", "--keep=10,10"},
+      {"--mask", "--keep=18,0"},
+      {"--mask", "--keep=0,15"},
+      {"--mask", "--keep=10,5"},
+      {"--mask", "--mask-all", "--plausible-only"},
       {"--mask", "--mask-char= "},
       {"--mask", "--mask-char=**"},
       {"--mask", "--mask-char=＊"},
@@ -112,11 +118,11 @@ TEST(IdqueryCliFind, RefusesOptionsThatDoNotFit) {
   }
 }
 
-// A number planted in random text, as written and as --mask and --mask-all give it.
+// A number planted in random text, as written and as --mask and --mask --plausible-only give it.
 struct TPlanted {
   std::string written;
   std::string masked;
-  std::string maskedAll;
+  std::string maskedPlausible;
 };
 
 // Random text of tokens, CR LF and GBK pairs whose second byte is a letter among them, with
@@ -124,7 +130,7 @@ struct TPlanted {
 struct TPlantedText {
   std::string input;
   std::string masked;
-  std::string maskedAll;
+  std::string maskedPlausible;
 };
 
 TPlantedText PlantNumbers(bool gbk, unsigned seed) {
@@ -132,12 +138,12 @@ TPlantedText PlantNumbers(bool gbk, unsigned seed) {
   const TPlanted planted[] = {
       {"110101199003074514", "110101********4514", "110101********4514"},
       {"110101900307451", "110101*****7451", "110101*****7451"},
-      {"11010119900307451x", "11010119900307451x", "110101********451x"},  // check fails
+      {"11010119900307451x", "110101********451x", "11010119900307451x"},  // check fails
       {encoded("１１０１０１１９９００３０７４５１４"),
        encoded("１１０１０１＊＊＊＊＊＊＊＊４５１４"),
        encoded("１１０１０１＊＊＊＊＊＊＊＊４５１４")},
-      {encoded("１１０１０１９９１３０１００１"), encoded("１１０１０１９９１３０１００１"),
-       encoded("１１０１０１＊＊＊＊＊１００１")},  // no 13th month
+      {encoded("１１０１０１９９１３０１００１"), encoded("１１０１０１＊＊＊＊＊１００１"),
+       encoded("１１０１０１９９１３０１００１")},  // no 13th month
   };
   std::vector<std::string> tokens = {"a", "Zq", "9",  "42",   ",",  ".",
                                      " ", " ",  "\t", "\r\n", "\n", "_"};
@@ -150,10 +156,10 @@ TPlantedText PlantNumbers(bool gbk, unsigned seed) {
   std::mt19937 random(seed);
   TPlantedText text;
   const auto append = [&](const std::string& input, const std::string& masked,
-                          const std::string& maskedAll) {
+                          const std::string& maskedPlausible) {
     text.input += input;
     text.masked += masked;
-    text.maskedAll += maskedAll;
+    text.maskedPlausible += maskedPlausible;
   };
   for (int piece = 0; piece < 60000; ++piece) {
     const bool longLine = piece >= 20000 && piece < 50000;
@@ -163,7 +169,8 @@ TPlantedText PlantNumbers(bool gbk, unsigned seed) {
       append(token, token, token);
     }
     const TPlanted& number = planted[random() % std::size(planted)];
-    append(" " + number.written + " ", " " + number.masked + " ", " " + number.maskedAll + " ");
+    append(" " + number.written + " ", " " + number.masked + " ",
+           " " + number.maskedPlausible + " ");
   }
   return text;
 }
@@ -177,9 +184,20 @@ TEST(IdqueryCliMask, ChangesNothingButTheMaskedCharacters) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.size(), text.input.size());
     EXPECT_TRUE(run.out == text.masked) << encoding;
-    run = RunOnBeijing({"--mask", "--mask-all", encoding}, text.input);
-    EXPECT_TRUE(run.out == text.maskedAll) << encoding;
+    EXPECT_TRUE(RunOnBeijing({"--mask", "--mask-all", encoding}, text.input).out == text.masked);
+    run = RunOnBeijing({"--mask", "--plausible-only", encoding}, text.input);
+    EXPECT_TRUE(run.out == text.maskedPlausible) << encoding;
   }
+}
+
+TEST(IdqueryCliMask, MasksEveryCandidateUnlessOnlyThePlausibleOnesAreAsked) {
+  // A code newer than the table; a future birth date and a mistyped check character.
+  const std::string text = "滨海 120116199003074510 110101209901010017 11010119900307451X\n";
+  EXPECT_EQ(RunOnBeijing({"--mask"}, text).out,
+            "滨海 120116********4510 110101********0017 110101********451X\n");
+  EXPECT_EQ(RunOnBeijing({"--mask", "--plausible-only"}, text).out,
+            "滨海 120116********4510 110101209901010017 11010119900307451X\n");
+  EXPECT_EQ(RunOnBeijing({"--mask", "--keep=14,0"}, "110101900307451").out, "11010190030745*");
 }
 
 TEST(IdqueryCliMask, KeepsAndMasksAsAskedAndTakesSpacedNumbers) {

@@ -210,20 +210,26 @@ TEST(LibraryFind, ReportsTheSpanOfEveryCandidateAndWhetherItCouldBeReal) {
   EXPECT_EQ(spans[0].size, 30u);
 }
 
-TEST(LibraryMask, CopiesTheTextWithThePlausibleNumbersMasked) {
+TEST(LibraryMask, CopiesTheTextWithEveryNumberMaskedOrOnlyThePlausibleOnes) {
+  // 4515 fails the check and 2099 is to come: both are still masked by default.
   const std::string text =
-      "a 110101199003074514\r\n１１０１０１９００３０７４５１ 110101199003074515";
+      "a 110101199003074514\r\n１１０１０１９００３０７４５１ 110101199003074515 "
+      "120116199003074510 110101209901010017";
   std::vector<char> buffer(text.size() + 1, 'z');
-  ASSERT_EQ(idquery_mask(text.data(), text.size(), IDQUERY_UTF8, 0, 6, 4, '*', buffer.data(),
-                         buffer.size()),
+  for (const int flags : {0, IDQUERY_MASK_ALL}) {
+    ASSERT_EQ(idquery_mask(text.data(), text.size(), IDQUERY_UTF8, flags, 6, 4, '*', buffer.data(),
+                           buffer.size()),
+              IDQUERY_OK);
+    EXPECT_EQ(std::string(buffer.data()),
+              "a 110101********4514\r\n１１０１０１＊＊＊＊＊７４５１ 110101********4515 "
+              "120116********4510 110101********0017");
+  }
+  ASSERT_EQ(idquery_mask(text.data(), text.size(), IDQUERY_UTF8, IDQUERY_MASK_PLAUSIBLE_ONLY, 0, 1,
+                         '#', buffer.data(), buffer.size()),
             IDQUERY_OK);
   EXPECT_EQ(std::string(buffer.data()),
-            "a 110101********4514\r\n１１０１０１＊＊＊＊＊７４５１ 110101199003074515");
-  ASSERT_EQ(idquery_mask(text.data(), text.size(), IDQUERY_UTF8, IDQUERY_MASK_ALL, 0, 1, '#',
-                         buffer.data(), buffer.size()),
-            IDQUERY_OK);
-  EXPECT_EQ(std::string(buffer.data()),
-            "a #################4\r\n＃＃＃＃＃＃＃＃＃＃＃＃＃＃１ #################5");
+            "a #################4\r\n＃＃＃＃＃＃＃＃＃＃＃＃＃＃１ 110101199003074515 "
+            "#################0 110101209901010017");
   const std::string spaced = "110101 19900307 4514";
   ASSERT_EQ(idquery_mask(spaced.data(), spaced.size(), IDQUERY_UTF8, IDQUERY_FIND_SPACED, 6, 4, '*',
                          buffer.data(), buffer.size()),
@@ -258,7 +264,14 @@ TEST(LibraryFind, ReportsMisuseAsAStatus) {
       {nullptr, IDQUERY_UTF8, 0, 6, 4, '*', buffer, 32, IDQUERY_ERROR_NULL_POINTER},
       {text, IDQUERY_UTF8, 0, 6, 4, '*', nullptr, 32, IDQUERY_ERROR_NULL_POINTER},
       {text, -1, 0, 6, 4, '*', buffer, 32, IDQUERY_ERROR_INVALID_ARGUMENT},
-      {text, IDQUERY_UTF8, 4, 6, 4, '*', buffer, 32, IDQUERY_ERROR_INVALID_ARGUMENT},
+      {text, IDQUERY_UTF8, 8, 6, 4, '*', buffer, 32, IDQUERY_ERROR_INVALID_ARGUMENT},
+      {text, IDQUERY_UTF8, IDQUERY_MASK_ALL | IDQUERY_MASK_PLAUSIBLE_ONLY, 6, 4, '*', buffer, 32,
+       IDQUERY_ERROR_INVALID_ARGUMENT},
+      // A number of 15 characters would stay whole.
+      {text, IDQUERY_UTF8, 0, 10, 5, '*', buffer, 32, IDQUERY_ERROR_INVALID_ARGUMENT},
+      {text, IDQUERY_UTF8, 0, 18, 0, '*', buffer, 32, IDQUERY_ERROR_INVALID_ARGUMENT},
+      {text, IDQUERY_UTF8, 0, 0, 15, '*', buffer, 32, IDQUERY_ERROR_INVALID_ARGUMENT},
+      {text, IDQUERY_UTF8, 0, 14, 0, '*', buffer, 32, IDQUERY_OK},
       {text, IDQUERY_UTF8, 0, -1, 4, '*', buffer, 32, IDQUERY_ERROR_INVALID_ARGUMENT},
       {text, IDQUERY_UTF8, 0, 6, -1, '*', buffer, 32, IDQUERY_ERROR_INVALID_ARGUMENT},
       {text, IDQUERY_UTF8, 0, 6, 4, ' ', buffer, 32, IDQUERY_ERROR_INVALID_ARGUMENT},
@@ -513,11 +526,11 @@ TEST(LibraryCpp, FindsEveryNumberOfATextWithThousandsOfThem) {
 TEST(LibraryCpp, MasksACopyOfTheSameSize) {
   const std::string text = std::string("a\0 110101199003074514\r\n", 24) +
                            "１１０１０１９００３０７４５１ 110101199003074515";
-  idquery::MaskOptions all;
-  all.all = true;
-  all.keep_first = 0;
-  all.keep_last = 1;
-  all.mask_char = '#';
+  idquery::MaskOptions plausible;
+  plausible.plausible_only = true;
+  plausible.keep_first = 0;
+  plausible.keep_last = 1;
+  plausible.mask_char = '#';
   idquery::MaskOptions spaced;
   spaced.spaced = true;
   idquery::MaskOptions gbk;
@@ -530,10 +543,10 @@ TEST(LibraryCpp, MasksACopyOfTheSameSize) {
       {text,
        {},
        std::string("a\0 110101********4514\r\n", 24) +
-           "１１０１０１＊＊＊＊＊７４５１ 110101199003074515"},
-      {text, all,
+           "１１０１０１＊＊＊＊＊７４５１ 110101********4515"},
+      {text, plausible,
        std::string("a\0 #################4\r\n", 24) +
-           "＃＃＃＃＃＃＃＃＃＃＃＃＃＃１ #################5"},
+           "＃＃＃＃＃＃＃＃＃＃＃＃＃＃１ 110101199003074515"},
       {"110101 19900307 4514", {}, "110101 19900307 4514"},
       {"110101 19900307 4514", spaced, "110101 ******** 4514"},
       {Gbk("号：１１０１０１１９９００３０７４５１４"), gbk,

@@ -37,11 +37,11 @@ fi
 # The last line has no newline, and gets none.
 printf 'Zhang San 110101199003074514, tel 13800138000\r\n１１０１０１１９８５０６１５１０２ｘ 110101199003074515\nend' \
   >"$work/text"
-printf 'Zhang San 110101********4514, tel 13800138000\r\n１１０１０１＊＊＊＊＊＊＊＊１０２ｘ 110101199003074515\nend' \
+printf 'Zhang San 110101********4514, tel 13800138000\r\n１１０１０１＊＊＊＊＊＊＊＊１０２ｘ 110101********4515\nend' \
   >"$work/expected"
 "$work/cpp/mask_numbers" <"$work/text" >"$work/masked" 2>"$work/said"
 if ! cmp -s "$work/masked" "$work/expected" ||
-  [[ "$(cat "$work/said")" != "2 numbers masked, 1 that cannot be real left" ]]; then
+  [[ "$(cat "$work/said")" != "3 numbers masked, 1 of them cannot be real" ]]; then
   printf 'C++ mask example wrote:\n%s\nand said: %s\n' "$(cat "$work/masked")" "$(cat "$work/said")" >&2
   exit 1
 fi
