@@ -247,8 +247,8 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
                  "quoted TSV of spreadsheets (default: ,)")
       ->type_name("CHAR");
   app.add_option("--max-record-bytes", settings.maxRecordBytes,
-                 "a longer line or record is reported and left out, and the next one read; "
-                 "with a suffix K, M or G (default: 64M)")
+                 "a longer line or record is reported and left out, and the next one read "
+                 "(--find and --mask scan it in pieces); with a suffix K, M or G (default: 64M)")
       ->type_name("BYTES")
       ->transform(CLI::AsSizeValue(false).description(""))
       ->check(CLI::Validator(

@@ -70,7 +70,7 @@ int ScanText(std::span<const std::string> inputs, TByteSource& standardInput,
   const bool readAll = ForEachInput(
       inputs, standardInput, err,
       [&](TByteSource& source, std::string_view shownName) { scan.Scan(source, shownName); });
-  out.flush();
+  scan.Finish();
   if (!readAll) return kExitFailure;
   return settings.mode == TMode::Find && !scan.FoundAny() ? kExitInputProblem : kExitClean;
 }

@@ -40,67 +40,105 @@ void TTextScan::WriteHeader() {
 void TTextScan::Scan(TByteSource& source, std::string_view name) {
   name_ = name;
   lineNumber_ = 0;
-  lineOffset_ = 0;
+  inLine_ = false;
+  textOffset_ = 0;
+  lineColumn_ = 0;
   std::string pending;  // the line not yet ended
-  std::string output;
   std::vector<char> buffer(kReadSize);
-  const auto flush = [&] {
-    WriteOutput(out_, output);
-    output.clear();
-  };
   try {
     for (;;) {
-      if (!source.AwaitInput(0)) flush();
+      if (!source.AwaitInput(0)) Write(true);
       const std::size_t count = source.Read(buffer.data(), buffer.size());
       if (count == 0) break;
       std::string_view data(buffer.data(), count);
       // Whole lines are scanned where they lie; only a line's unended part is copied.
       for (std::size_t end; (end = data.find('\n')) != std::string_view::npos;) {
         if (pending.empty()) {
-          ScanLine(data.substr(0, end + 1), output);
+          ScanText(data.substr(0, end + 1), true);
         } else {
           pending.append(data.substr(0, end + 1));
-          ScanLine(pending, output);
+          ScanText(pending, true);
           pending.clear();
         }
         data.remove_prefix(end + 1);
-        if (output.size() >= kWriteSize) flush();
+        if (output_.size() >= kWriteSize) Write(false);
       }
       pending.append(data);
+      if (pending.size() >= settings_.maxRecordBytes) ScanPiece(pending);
     }
-    if (!pending.empty()) ScanLine(pending, output);
+    if (!pending.empty() || inLine_) {
+      ScanText(pending, true);
+      // The next input's first line starts a line of its own.
+      unendedLine_ = settings_.mode == TMode::Mask;
+    }
   } catch (...) {
-    flush();
+    Write(false);
     throw;
   }
-  flush();
+  Write(false);
 }
 
-void TTextScan::ScanLine(std::string_view line, std::string& output) {
-  ++lineNumber_;
-  std::size_t copied = 0;  // bytes of the line already in the output, when masking
+void TTextScan::Finish() { Write(true); }
+
+void TTextScan::Write(bool flush) {
+  if (flush) {
+    WriteAndFlush(out_, output_);
+  } else {
+    WriteOutput(out_, output_);
+  }
+  output_.clear();
+}
+
+void TTextScan::ScanPiece(std::string& pending) {
+  // A cut is looked for in the last megabytes only; a line without one grows on to the next.
+  const TCutPoint cut = LastCutPoint(pending, findOptions_, kReadSize);
+  if (cut.at == 0) return;
+  ScanText(std::string_view(pending).substr(0, cut.at), false);
+  pending.erase(0, cut.at);
+  pieceInWord_ = cut.inWord;
+  if (output_.size() >= kWriteSize) Write(false);
+}
+
+void TTextScan::ScanText(std::string_view text, bool endsLine) {
+  if (!inLine_) {
+    ++lineNumber_;
+    lineColumn_ = 0;
+    inLine_ = true;
+  }
+  if (unendedLine_) {
+    output_ += '\n';
+    unendedLine_ = false;
+  }
+  std::size_t copied = 0;  // bytes of the text already in the output, when masking
   const bool masking = settings_.mode == TMode::Mask;
-  FindNumbers(line, findOptions_, [&](const TFoundNumber& found) {
+  FindNumbers(text, findOptions_, [&](const TFoundNumber& found) {
+    if (pieceInWord_ && found.offset == 0) return;  // the end of a longer run
     const bool plausible = IsValidNumber(found.number, BuiltInCodeHistory(), today_);
     if (settings_.plausibleOnly && !plausible) return;
-    const std::string_view written = line.substr(found.offset, found.length);
+    const std::string_view written = text.substr(found.offset, found.length);
     if (masking) {
-      output.append(line.substr(copied, found.offset - copied));
-      AppendMasked(output, written, findOptions_.encoding, settings_.mask);
+      output_.append(text.substr(copied, found.offset - copied));
+      AppendMasked(output_, written, findOptions_.encoding, settings_.mask);
       copied = found.offset + found.length;
       return;
     }
     foundAny_ = true;
     const std::array<std::string, 6> fields = {std::string(name_),
                                                std::to_string(lineNumber_),
-                                               std::to_string(lineOffset_ + found.offset),
-                                               std::to_string(found.column + 1),
+                                               std::to_string(textOffset_ + found.offset),
+                                               std::to_string(lineColumn_ + found.column + 1),
                                                std::string(written),
                                                plausible ? "true" : "false"};
-    writer_.AppendRecord(output, fields, 4, AnswerIdNumber(found.number, table_));
+    writer_.AppendRecord(output_, fields, 4, AnswerIdNumber(found.number, table_));
   });
-  if (masking) output.append(line.substr(copied));
-  lineOffset_ += line.size();
+  if (masking) output_.append(text.substr(copied));
+  textOffset_ += text.size();
+  pieceInWord_ = false;
+  if (endsLine) {
+    inLine_ = false;
+  } else if (findOptions_.countColumns) {
+    lineColumn_ += CountCharacters(text, findOptions_.encoding);
+  }
 }
 
 }  // namespace idq

@@ -302,6 +302,46 @@ std::vector<TFoundNumber> FindNumbers(std::string_view text, const TFindOptions&
   return numbers;
 }
 
+std::size_t CountCharacters(std::string_view text, TTextEncoding encoding) {
+  if (encoding == TTextEncoding::Utf8) return detail::CountNonContinuation(text, 0, text.size());
+  TGbkWalk walk;
+  walk.To(text, text.size());
+  return walk.column;
+}
+
+TCutPoint LastCutPoint(std::string_view text, const TFindOptions& options, std::size_t window) {
+  const std::size_t from = text.size() - std::min(window, text.size());
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  // A GBK second byte is 0x40 or above.
+  const unsigned highest = options.encoding == TTextEncoding::Gbk ? 0x3F : 0x7F;
+  for (std::size_t at = text.size(); at > from; --at) {
+    const unsigned char before = byte(at - 1);
+    if (before > highest || before == '-') continue;
+    const TKind kind = kAsciiKinds[before];
+    if (kind == TKind::Other || (kind == TKind::Blank && !options.spaced)) return {at, false};
+  }
+  if (options.encoding == TTextEncoding::Utf8 && !text.empty()) {
+    // Not at the end: the bytes that follow may end its last character.
+    for (std::size_t at = text.size() - 1; at > from && at >= 3; --at) {
+      if (byte(at - 1) < 0x80 || (byte(at) & 0xC0) == 0x80) continue;
+      const TCharacter c = ReadCharacter(text, at - 3, TTextEncoding::Utf8);
+      const std::string_view before = text.substr(0, at);
+      const bool wordOrBlank = (c.bytes == 3 && IsWord(c.kind)) || before.ends_with("\xC2\xA0") ||
+                               before.ends_with("\xE3\x80\x80");
+      if (!wordOrBlank) return {at, false};
+    }
+  }
+  // In GBK the first ASCII byte of a run may be the second byte of a character.
+  constexpr std::size_t kLongerThanAnyNumber = 20;
+  std::size_t run = 0;  // letters and digits from `at` - 1 on
+  for (std::size_t at = text.size(); at > from; --at) {
+    const unsigned char c = byte(at - 1);
+    run = c < 0x80 && IsWord(kAsciiKinds[c]) ? run + 1 : 0;
+    if (run == kLongerThanAnyNumber) return {at - 1 + run, true};
+  }
+  return {};
+}
+
 bool TableHoldsCode(const TDivisionTable& table, std::string_view code) {
   const std::optional<std::size_t> first = FindFirstRowContaining(table, code);
   if (!first) return false;

@@ -41,6 +41,23 @@ void FindNumbers(std::string_view text, const TFindOptions& options,
                  const std::function<void(const TFoundNumber&)>& found);
 std::vector<TFoundNumber> FindNumbers(std::string_view text, const TFindOptions& options = {});
 
+// Characters in the text, counted as FindNumbers counts a number's column.
+std::size_t CountCharacters(std::string_view text, TTextEncoding encoding);
+
+// A place where a text may be cut so that its two parts, searched one after the other, give the
+// candidates the whole gives; `inWord` when the second part starts inside a run of letters and
+// digits, so that a candidate it finds at its very start is none.
+struct TCutPoint {
+  std::size_t at = 0;  // 0 when the text has no such place
+  bool inWord = false;
+};
+
+// The last such place, found in the last `window` bytes: after an ASCII character that is no
+// letter, digit or dash and never a GBK second byte (a comma, a period; a blank too, but with
+// `spaced`); else, in UTF-8, after any character but a full-width letter or digit or a blank;
+// else inside a run of 20 or more ASCII letters and digits, which no number is.
+TCutPoint LastCutPoint(std::string_view text, const TFindOptions& options, std::size_t window);
+
 // A day of the calendar, as the birth date of a number gives it.
 struct TCivilDate {
   int year = 0;

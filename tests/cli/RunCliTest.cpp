@@ -297,7 +297,9 @@ TEST(IdqueryCli, GivesTheSameOutputOnManyThreadsAsOnOne) {
 TEST(IdqueryCli, FailsLoudlyWhenTheOutputCannotBeWritten) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, std::vector<std::string>{"--help"},
-        std::vector<std::string>{"--version"}, std::vector<std::string>{"--table"}}) {
+        std::vector<std::string>{"--version"}, std::vector<std::string>{"--table"},
+        std::vector<std::string>{"--mask"}, std::vector<std::string>{"--find"},
+        std::vector<std::string>{"--make", "1"}}) {
     SCOPED_TRACE(args.empty() ? "answers" : args[0]);
     test::TTextSource in("110101209901010017\n");
     std::ofstream full("/dev/full");

@@ -209,6 +209,41 @@ TEST(IdqueryCliMask, KeepsAndMasksAsAskedAndTakesSpacedNumbers) {
             "１１０１０１－－－－－７４５１");
 }
 
+TEST(IdqueryCliMask, KeepsTheLastLineOfAnInputWithoutALineEndApartFromTheNext) {
+  TTempFile first("first.txt", "a 110101199003074514");
+  TTempFile second("second.txt", "110101199003074514 b\n");
+  EXPECT_EQ(RunOnBeijing({"--mask", first.Path(), second.Path(), first.Path()}, "").out,
+            "a 110101********4514\n110101********4514 b\na 110101********4514");
+}
+
+// A line longer than --max-record-bytes is scanned in pieces, cut where no number can be: the
+// records and the masked copy are those of the whole line.
+TEST(IdqueryCliScan, ScansALongLineInPiecesAsIfWhole) {
+  const TPlantedText planted = PlantNumbers(false, 3u);
+  // Without punctuation, cut after a CJK character; without that either, inside a long run.
+  std::string unpunctuated;
+  for (int i = 0; i < 200000; ++i) {
+    unpunctuated += i % 3 == 0   ? "中文110101199003074514"
+                    : i % 3 == 1 ? "abcdefghij0123456789"
+                                 : "１";
+  }
+  // Reads of a megabyte end inside a run of letters that a number follows.
+  std::string ascii;
+  for (int i = 0; i < 65536; ++i) {
+    ascii += "110101199003074514 abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrs";
+    ascii += "110101 19900307 4514 abcdefghijklmnopqrstuvwxyzabcdefghijklmnopq";
+  }
+  for (const std::string& text : {planted.input, unpunctuated, ascii}) {
+    for (const char* mode : {"--mask", "--find"}) {
+      const test::TCliRun whole = RunOnBeijing({mode, "--spaced"}, text);
+      const test::TCliRun pieces = RunOnBeijing({mode, "--spaced", "--max-record-bytes=1K"}, text);
+      EXPECT_EQ(pieces.status, whole.status) << mode;
+      EXPECT_EQ(pieces.err, "");
+      EXPECT_TRUE(pieces.out == whole.out) << mode;
+    }
+  }
+}
+
 TEST(IdqueryCliMask, MasksALineOfAHundredMegabytes) {
   std::string line(std::size_t{100} << 20, ' ');
   std::string expected = line;

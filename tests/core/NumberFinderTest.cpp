@@ -106,7 +106,8 @@ TEST(FindNumbers, AgreesWithTheTextReadAsAListOfCharacters) {
                                            "Z",
                                            " ",
                                            "-",
-                                           "\n"};
+                                           "\n",
+                                           "abcdefghij0123456789"};
   const std::vector<std::string> utf8 = {"１", "０",   "Ｘ",       "ｘ",       "ａ",   "：",
                                          "号", "\xEF", "\xEF\xBC", "\xBC\x91", "\x80", "\xE5"};
   const std::vector<std::string> gbk = {Gbk("１"),  Gbk("０"), Gbk("Ｘ"), Gbk("ａ"),
@@ -127,6 +128,21 @@ TEST(FindNumbers, AgreesWithTheTextReadAsAListOfCharacters) {
         ASSERT_EQ(FindNumbers(text, options), listed)
             << testing::PrintToString(text) << (spaced ? " spaced" : "")
             << (encoding == TTextEncoding::Gbk ? " GBK" : " UTF-8");
+        // Cut where LastCutPoint says, the two parts give the same numbers at the same columns.
+        const TCutPoint cut = LastCutPoint(text, options, random() % 40 + 1);
+        if (cut.at != 0) {
+          const std::string_view whole(text);
+          std::vector<TFoundNumber> joined = FindNumbers(whole.substr(0, cut.at), options);
+          const std::size_t columns = CountCharacters(whole.substr(0, cut.at), encoding);
+          for (TFoundNumber number : FindNumbers(whole.substr(cut.at), options)) {
+            if (cut.inWord && number.offset == 0) continue;
+            number.offset += cut.at;
+            number.column += columns;
+            joined.push_back(number);
+          }
+          ASSERT_EQ(joined, listed)
+              << testing::PrintToString(text) << " cut at " << cut.at << (spaced ? " spaced" : "");
+        }
         // Without the columns, GBK is read only where a byte's meaning is in doubt.
         for (TFoundNumber& number : listed) number.column = 0;
         ASSERT_EQ(FindNumbers(text, {encoding, spaced, false}), listed)
