@@ -123,8 +123,10 @@ std::vector<std::uint64_t> MakeFirstRowSlots(std::string_view lines) {
       found.begin(), found.end(), [](std::uint64_t entry) { return IsCodeKey(entry & KeyMask); });
 
   // Two slots per code key and three per other keep the probes short.
-  const std::vector<std::uint64_t> codeSlots = HashSlots(std::span(found.begin(), firstOther), 2);
-  const std::vector<std::uint64_t> otherSlots = HashSlots(std::span(firstOther, found.end()), 3);
+  const std::span<const std::uint64_t> keys(found);
+  const auto codeKeyCount = static_cast<std::size_t>(firstOther - found.begin());
+  const std::vector<std::uint64_t> codeSlots = HashSlots(keys.first(codeKeyCount), 2);
+  const std::vector<std::uint64_t> otherSlots = HashSlots(keys.subspan(codeKeyCount), 3);
   std::vector<std::uint64_t> slots = {codeSlots.size()};
   slots.insert(slots.end(), codeSlots.begin(), codeSlots.end());
   slots.insert(slots.end(), otherSlots.begin(), otherSlots.end());

@@ -130,7 +130,7 @@ std::string TNumberMaker::Next() {
 
   using namespace std::chrono;
   const year_month_day birth{sys_days{days{firstDay_ + static_cast<std::int64_t>(day)}}};
-  std::string number = codes_[code];
+  std::string number = codes_[static_cast<std::size_t>(code)];
   number.resize(17);
   PutDigits(&number[6], 4, static_cast<unsigned>(static_cast<int>(birth.year())));
   PutDigits(&number[10], 2, static_cast<unsigned>(birth.month()));

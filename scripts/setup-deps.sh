@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config python3
   libicu-dev            # code page 936 conversion
+  icu-devtools          # uconv: the WebAssembly build's code page tables, made from ICU's
   libcli11-dev          # idquery-cli options
   nlohmann-json3-dev    # idquery-cli JSON output
   libgtest-dev          # unit tests
@@ -55,6 +56,14 @@ if [[ "${IDQUERY_FRESH_MACHINE:-0}" == 1 ]]; then
     git                                # the commit bundled into the root
     xvfb xdotool libx11-6 python3      # the window's display; finding it and closing it
   )
+fi
+if [[ "${IDQUERY_WASM:-0}" == 1 ]]; then
+  packages+=(
+    emscripten binaryen  # the WebAssembly build
+    googletest           # GoogleTest's source, built for WebAssembly
+    nodejs               # runs the WebAssembly tests and the npm package's
+  )
+  command -v npm >/dev/null || packages+=(npm)  # the npm package; a Node from elsewhere brings its own
 fi
 
 missing=()

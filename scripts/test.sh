@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds idquery and runs every test: the full build; the Windows build under wine; then the
+# Builds idquery and runs every test: the full build; the Windows build under wine; the
+# WebAssembly build under Node; then the
 # query core and the command-line tool again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, with the window turned off to show that they build without it.
 set -euo pipefail
@@ -18,6 +19,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
   ../tests/packaging/source_archive.sh . 1.0.0)
 
 scripts/test-windows.sh
+scripts/test-wasm.sh
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIDQUERY_WERROR=ON \
   -DIDQUERY_SANITIZE=ON -DIDQUERY_BUILD_GUI=OFF

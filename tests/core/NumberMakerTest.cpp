@@ -20,10 +20,10 @@ TEST(KeyedPermutation, MapsEveryIndexBelowTheSizeToADifferentOne) {
   for (const std::uint64_t size : {4u, 1024u, 1u, 2u, 3u, 5u, 500u, 1025u, 4097u}) {
     for (const std::uint64_t key : {0u, 1u, 0x9e3779b9u}) {
       const TKeyedPermutation permutation(size, key);
-      std::vector<std::uint64_t> values(size);
-      for (std::uint64_t i = 0; i < size; ++i) values[i] = permutation(i);
+      std::vector<std::uint64_t> values;
+      for (std::uint64_t i = 0; i < size; ++i) values.push_back(permutation(i));
       std::sort(values.begin(), values.end());
-      std::vector<std::uint64_t> indices(size);
+      std::vector<std::uint64_t> indices(values.size());
       std::iota(indices.begin(), indices.end(), 0);
       ASSERT_EQ(values, indices) << "size " << size << ", key " << key;
     }

@@ -377,7 +377,8 @@ void ExpectBlock(std::size_t first, std::initializer_list<TBlankRow> rows, const
   std::size_t i = first;
   for (const TBlankRow& r : rows) {
     EXPECT_EQ(Table().Row(i),
-              Gbk(std::string(r.code) + std::string(r.blanks, ' ') + r.name + after))
+              Gbk(std::string(r.code) + std::string(static_cast<std::size_t>(r.blanks), ' ') +
+                  r.name + after))
         << "row " << i;
     ++i;
   }

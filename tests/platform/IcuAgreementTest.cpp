@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <platform/CodePage.h>
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
 #include <unicode/ustring.h>
 
 #include <array>
@@ -37,6 +38,15 @@ std::u16string IcuUtf8ToUtf16(std::string_view utf8) {
   return out;
 }
 
+// ICU's GBK of one unit, "?" where it has none (ICU drops a default-ignorable one unasked).
+std::string IcuUnitToGbk(UConverter* converter, char16_t unit) {
+  UErrorCode status = U_ZERO_ERROR;
+  char gbk[8];
+  const int32_t length = ucnv_fromUChars(converter, gbk, sizeof gbk, &unit, 1, &status);
+  ucnv_reset(converter);
+  return U_SUCCESS(status) && length > 0 ? std::string(gbk, static_cast<std::size_t>(length)) : "?";
+}
+
 std::string Bytes(std::initializer_list<int> bytes) {
   std::string text;
   for (int byte : bytes) text += static_cast<char>(byte);
@@ -51,6 +61,29 @@ TEST(IcuAgreement, GbkOfEveryOneAndTwoBytes) {
       ASSERT_EQ(GbkToUtf16(text), IcuGbkToUtf16(text)) << first << ' ' << second;
     }
   }
+}
+
+TEST(IcuAgreement, EveryUnitOfTheBmpToGbkAndUtf8) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(
+      ucnv_open("windows-936-2000", &status), ucnv_close);
+  ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                        &status);
+  ASSERT_TRUE(U_SUCCESS(status));
+  for (unsigned codePoint = 1; codePoint <= 0xFFFF; ++codePoint) {
+    if (codePoint >= 0xD800 && codePoint <= 0xDFFF) continue;
+    const auto unit = static_cast<char16_t>(codePoint);
+    ASSERT_EQ(Utf16UnitToGbk(unit), IcuUnitToGbk(converter.get(), unit)) << codePoint;
+    char utf8[4];
+    int32_t length = 0;
+    u_strToUTF8(utf8, sizeof utf8, &length, &unit, 1, &status);
+    const std::string icuUtf8(utf8, static_cast<std::size_t>(length));
+    ASSERT_EQ(Utf16ToUtf8(std::u16string(1, unit)), icuUtf8) << codePoint;
+    ASSERT_EQ(Utf8ToUtf16(icuUtf8), std::u16string(1, unit)) << codePoint;
+  }
+  const std::u16string outsideTheBmp = u"\U0001F600\U00010000\U0010FFFF";
+  EXPECT_EQ(Utf8ToUtf16(Utf16ToUtf8(outsideTheBmp)), outsideTheBmp);
+  EXPECT_EQ(Utf16ToUtf8(u"\U0001F600"), "\xF0\x9F\x98\x80");
 }
 
 TEST(IcuAgreement, GbkOfThreeBytesFromEveryByteClass) {
