@@ -6,9 +6,13 @@
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 
 # The library catches what it can recover from (memory, threads it cannot start) and gives a
-# status: the module must catch C++ exceptions too. Memory grows with the texts it is handed.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+# status, and the tests check it: our targets and the tests catch C++ exceptions. This emscripten
+# catches them through JavaScript, which costs the query about half its time; the module for
+# JavaScript, which starts no thread and is handed texts of bounded size, is compiled without
+# (js/CMakeLists.txt). Memory grows with the texts it is handed.
+target_compile_options(idquery_warnings INTERFACE -fexceptions)
+target_link_options(idquery_warnings INTERFACE -fexceptions)
+add_link_options(-sALLOW_MEMORY_GROWTH=1)
 # The build's own programs (the table embedder, the tests) run under Node on the build machine's
 # files, their .wasm read at once (this emscripten would fetch() a path, which Node refuses); the
 # module for JavaScript sets its own environment.
@@ -25,4 +29,8 @@ if(IDQUERY_BUILD_TESTS)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  foreach(target gtest gtest_main)
+    target_compile_options(${target} PUBLIC -fexceptions)
+    target_link_options(${target} PUBLIC -fexceptions)
+  endforeach()
 endif()

@@ -94,7 +94,7 @@ EMSCRIPTEN_KEEPALIVE const TAnswers* idquery_js_query(int encoding) {
         if (encoding == IDQUERY_GBK) {
           area.bytes.append(text, length);
         } else {
-          area.units += idq::Utf8ToUtf16(std::string_view(text, length));
+          idq::AppendUtf8AsUtf16(std::string_view(text, length), area.units);
         }
         const std::size_t after = encoding == IDQUERY_GBK ? area.bytes.size() : area.units.size();
         area.lengths.push_back(static_cast<std::uint32_t>(after - before));

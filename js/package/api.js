@@ -7,18 +7,8 @@ const FIND_SPACED = 1;
 const MASK_ALL = 2;
 const MADE_NUMBER_SIZE = 19;
 const STATUS_BUFFER_TOO_SMALL = 3;
-// The texts of a result after its input, named and ordered as idquery-cli's JSON names them;
-// check_passed comes before check_text there.
-const ANSWER_FIELDS = [
-  "upgrade_notice",
-  "upgraded_number",
-  "check_text",
-  "birth_date",
-  "sex",
-  "province",
-  "locality",
-];
-const CHECK_TEXT = ANSWER_FIELDS.indexOf("check_text");
+// The texts of a result after its input, which queryPart names as idquery-cli's JSON does.
+const ANSWER_FIELDS = 7;
 // Numbers queried per crossing into the module: enough to spread its cost, few enough that the
 // module's areas stay small.
 const NUMBERS_PER_CALL = 4096;
@@ -65,7 +55,7 @@ function yyyymmdd(date, what) {
 }
 
 export function bindCore(core) {
-  if (core._idquery_js_answer_fields() !== ANSWER_FIELDS.length) {
+  if (core._idquery_js_answer_fields() !== ANSWER_FIELDS) {
     throw new Error("the module's results have fields this API does not name");
   }
   const encoder = new TextEncoder();
@@ -102,7 +92,7 @@ export function bindCore(core) {
     const answers = core._idquery_js_query(encoding) >>> 2;
     const [texts, lengths, passed, status] = core.HEAPU32.subarray(answers, answers + 4);
     if (status !== 0) fail(status, "query");
-    const fieldLengths = core.HEAPU32.subarray(lengths >>> 2, (lengths >>> 2) + count * ANSWER_FIELDS.length);
+    const fieldLengths = core.HEAPU32.subarray(lengths >>> 2, (lengths >>> 2) + count * ANSWER_FIELDS);
     const checks = core.HEAPU8.subarray(passed, passed + count);
     let all = "";
     if (encoding === UTF8) {
@@ -112,17 +102,25 @@ export function bindCore(core) {
     }
     let offset = 0;
     let field = 0;
+    const answerBytes = core.HEAPU8;  // anew: the query may have grown the memory
+    const next =
+      encoding === UTF8
+        ? () => all.slice(offset, (offset += fieldLengths[field++]))
+        : () => answerBytes.slice(texts + offset, texts + (offset += fieldLengths[field++]));
     for (let n = 0; n < count; ++n) {
-      const result = { input: numbers[begin + n] };
-      for (let f = 0; f < ANSWER_FIELDS.length; ++f) {
-        const length = fieldLengths[field++];
-        if (f === CHECK_TEXT) result.check_passed = checks[n] === 1;
-        result[ANSWER_FIELDS[f]] =
-          encoding === UTF8 ? all.slice(offset, offset + length) : core.HEAPU8.slice(texts + offset, texts + offset + length);
-        offset += length;
-      }
-      if (encoding === GBK) result.input = Uint8Array.from(result.input);
-      results.push(result);
+      const input = numbers[begin + n];
+      // One literal, in the module's order of fields, so that every result has one shape.
+      results.push({
+        input: encoding === UTF8 ? input : Uint8Array.from(input),
+        upgrade_notice: next(),
+        upgraded_number: next(),
+        check_passed: checks[n] === 1,
+        check_text: next(),
+        birth_date: next(),
+        sex: next(),
+        province: next(),
+        locality: next(),
+      });
     }
   }
 

@@ -7,7 +7,6 @@
 namespace idq::backend {
 
 void AppendGbkAsUtf16(std::string_view validGbk, std::u16string& out) {
-  out.reserve(out.size() + validGbk.size());
   for (std::size_t i = 0; i < validGbk.size(); ++i) {
     const auto byte = static_cast<unsigned char>(validGbk[i]);
     if (byte < 0x80) {
@@ -23,7 +22,6 @@ void AppendGbkAsUtf16(std::string_view validGbk, std::u16string& out) {
 }
 
 void AppendUtf16AsGbk(std::u16string_view bmpUnits, std::string& out) {
-  out.reserve(out.size() + bmpUnits.size() * 2);
   for (char16_t unit : bmpUnits) {
     const std::uint16_t gbk = kGbkOfUnit[unit];
     if (gbk == kUnmappable) {
@@ -38,7 +36,6 @@ void AppendUtf16AsGbk(std::u16string_view bmpUnits, std::string& out) {
 }
 
 void AppendUtf8AsUtf16(std::string_view validUtf8, std::u16string& out) {
-  out.reserve(out.size() + validUtf8.size());
   for (std::size_t i = 0; i < validUtf8.size();) {
     const auto lead = static_cast<unsigned char>(validUtf8[i]);
     const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
@@ -58,7 +55,6 @@ void AppendUtf8AsUtf16(std::string_view validUtf8, std::u16string& out) {
 }
 
 void AppendUtf16AsUtf8(std::u16string_view validUtf16, std::string& out) {
-  out.reserve(out.size() + validUtf16.size() * 3);
   for (std::size_t i = 0; i < validUtf16.size(); ++i) {
     char32_t codePoint = validUtf16[i];
     if (codePoint >= 0xD800 && codePoint <= 0xDBFF) {
