@@ -4,7 +4,7 @@
 const UTF8 = 0;
 const GBK = 1;
 const FIND_SPACED = 1;
-const MASK_ALL = 2;
+const MASK_PLAUSIBLE_ONLY = 4;
 const MADE_NUMBER_SIZE = 19;
 const STATUS_BUFFER_TOO_SMALL = 3;
 // The texts of a result after its input, which queryPart names as idquery-cli's JSON does.
@@ -218,7 +218,7 @@ export function bindCore(core) {
     });
   }
 
-  function mask(text, { keep = [6, 4], maskChar = "*", all = false, spaced = false } = {}) {
+  function mask(text, { keep = [6, 4], maskChar = "*", plausibleOnly = false, spaced = false } = {}) {
     const encoding = checkText(text, "mask()");
     if (!Array.isArray(keep) || keep.length !== 2 || !keep.every(Number.isInteger)) {
       throw new TypeError(`mask() takes keep as two integers, not ${typeName(keep)}`);
@@ -226,7 +226,7 @@ export function bindCore(core) {
     if (typeof maskChar !== "string" || maskChar.length !== 1) {
       throw new TypeError("mask() takes maskChar as one printable ASCII character");
     }
-    const flags = (spaced ? FIND_SPACED : 0) | (all ? MASK_ALL : 0);
+    const flags = (spaced ? FIND_SPACED : 0) | (plausibleOnly ? MASK_PLAUSIBLE_ONLY : 0);
     return withText(text, encoding, (pointer, bytes) => {
       const status = core._idquery_mask(pointer, bytes.length, encoding, flags, keep[0], keep[1],
                                         maskChar.charCodeAt(0), pointer, bytes.length + 1);

@@ -36,12 +36,12 @@ export interface FindOptions {
 }
 
 export interface MaskOptions extends FindOptions {
-  /** The characters kept at a number's start and end; [6, 4] when left out. */
+  /** The characters kept at a number's start and end, fewer than 15 in all; [6, 4] when left out. */
   keep?: [number, number];
   /** One printable ASCII character; "*" when left out. */
   maskChar?: string;
-  /** Every candidate, plausible or not. */
-  all?: boolean;
+  /** Only the plausible candidates, not every one. */
+  plausibleOnly?: boolean;
 }
 
 export interface MakeOptions {

@@ -112,13 +112,16 @@ test("find gives each number's span in string indices, and its query", () => {
   assert.deepEqual(inGbk.text, ascii("110101199003074514"));
 });
 
-test("mask hides the middle of each plausible number, and only that", () => {
+test("mask hides the middle of every number, or of the plausible ones only", () => {
   assert.equal(mask("id: 110101199003074514."), "id: 110101********4514.");
-  assert.equal(mask("id: 110101199003074515."), "id: 110101199003074515.");
-  assert.equal(mask("id: 110101199003074515.", { all: true, keep: [0, 0], maskChar: "#" }), "id: ##################.");
+  assert.equal(mask("id: 110101199003074515."), "id: 110101********4515.");
+  assert.equal(mask("id: 110101199003074515.", { plausibleOnly: true }), "id: 110101199003074515.");
+  assert.equal(mask("id: 110101199003074515.", { keep: [0, 0], maskChar: "#" }), "id: ##################.");
+  assert.equal(mask("😀 １１０１０１１９９００３０７４５１４"), "😀 １１０１０１＊＊＊＊＊＊＊＊４５１４");
   assert.deepEqual(mask(ascii("110101199003074514")), ascii("110101********4514"));
   assert.throws(() => mask("x", { maskChar: "**" }), TypeError);
   assert.throws(() => mask("x", { maskChar: "\u00e9" }), RangeError);
+  assert.throws(() => mask("x", { keep: [10, 8] }), RangeError);
 });
 
 test("make gives distinct numbers that pass their check, the same for the same seed", () => {
