@@ -217,7 +217,9 @@ class TFinder {
     while (run.end < text_.size()) {
       const TCharacter c = CharacterAt(run.end);
       if (!IsWord(c.kind)) break;
-      run.chars[run.count++] = c.value;
+      // A 19th character is counted, not kept: it makes the run no number.
+      if (run.count < run.chars.size()) run.chars[run.count] = c.value;
+      ++run.count;
       run.end += c.bytes;
       if (!CanBecomeNumber(run)) {
         run.count = 19;

@@ -59,3 +59,14 @@ def test_other_types_are_a_type_error(call):
 def test_bad_mask_arguments_are_a_value_error(kwargs):
     with pytest.raises(ValueError):
         idquery.mask(TEXT, **kwargs)
+
+
+@pytest.mark.parametrize("check", ["X", "x", "Ｘ", "ｘ"])
+@pytest.mark.parametrize("digits", ["11010119800101007", "１１０１０１１９８００１０１００７"])
+def test_find_is_plausible_just_when_its_query_passes_with_any_form_of_x(digits, check):
+    for text in (f"号 {digits}{check}。", f"号 {digits[:-1]}8{check}。"):
+        for data in (text, text.encode("gbk")):
+            [found] = idquery.find(data)
+            passed = found.result.check_text == ("成功" if isinstance(data, str) else "成功".encode("gbk"))
+            assert found.plausible == passed, (data, found)
+    assert idquery.find(f"{digits}{check}")[0].plausible

@@ -80,6 +80,10 @@ TEST(IdqueryCli, DropsTheByteOrderMarkThatOpensAUtf8Input) {
   EXPECT_EQ(Fields(lines[0])[0], "110101209901010017");
   EXPECT_EQ(Fields(lines[0])[3], "成功");
   EXPECT_EQ(Fields(lines[1])[0], bom + "1");  // elsewhere it is a character like any other
+  // Also where a later read block starts.
+  lines = Lines(RunOnBeijing({}, std::string(65'535, 'a') + "\n" + bom + "1\n").out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(Fields(lines[1])[0], bom + "1");
 }
 
 TEST(IdqueryCli, ReportsInvalidUtf8WithFileAndLineAndStillAnswersIt) {
@@ -221,12 +225,25 @@ TEST(IdqueryCli, QuotesCsvFieldsAsRfc4180Says) {
 }
 
 TEST(IdqueryCli, WritesJsonLinesWithEscapedStrings) {
-  test::TCliRun run = RunOnBeijing({"--format", "json"}, "q\"b\\c\x01\n110101991301001\n\xff\n");
-  std::vector<std::string> lines = Lines(run.out);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0].substr(0, 27), R"({"input":"q\"b\\c\u0001","u)");
+  // Each byte JSON escapes, alone in its text: one let through makes a line no parser reads.
+  std::vector<std::string> escaped = {"q\"b", "b\\c"};
+  for (char c = 0; c < 0x20; ++c) {
+    if (c != '\n') escaped.push_back(std::string("a") + c + "b");
+  }
+  std::string input;
+  for (const std::string& text : escaped) input += text + "\n";
+  std::vector<std::string> lines = Lines(RunOnBeijing({"--format", "json"}, input).out);
+  ASSERT_EQ(lines.size(), escaped.size());
+  for (std::size_t i = 0; i < escaped.size(); ++i) {
+    EXPECT_EQ(nlohmann::json::parse(lines[i])["input"], escaped[i]) << lines[i];
+  }
+  EXPECT_TRUE(lines[3].starts_with(R"({"input":"a\u0001b",)")) << lines[3];
 
-  nlohmann::json upgraded = nlohmann::json::parse(lines[1]);
+  test::TCliRun run = RunOnBeijing({"--format", "json"}, "110101991301001\n\xff\n");
+  lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 2u);
+
+  nlohmann::json upgraded = nlohmann::json::parse(lines[0]);
   EXPECT_EQ(upgraded, (nlohmann::json{{"input", "110101991301001"},
                                       {"upgrade_notice", "升为18位为:"},
                                       {"upgraded_number", "110101199913010018"},
@@ -236,7 +253,7 @@ TEST(IdqueryCli, WritesJsonLinesWithEscapedStrings) {
                                       {"sex", "男"},
                                       {"province", "北京市"},
                                       {"locality", "(市辖区)东城区"}}));
-  EXPECT_EQ(nlohmann::json::parse(lines[2])["input"], "\xEF\xBF\xBD");
+  EXPECT_EQ(nlohmann::json::parse(lines[1])["input"], "\xEF\xBF\xBD");
   EXPECT_EQ(run.status, kExitInputProblem);
 
   // GBK input is UTF-8 in JSON.

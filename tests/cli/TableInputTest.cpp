@@ -63,6 +63,25 @@ TEST(TableInput, ReadsCsvRecordsWithQuotedCommasQuotesAndLineBreaks) {
   EXPECT_EQ(record["check_passed"], true);
 }
 
+TEST(TableInput, KeepsACarriageReturnInQuotesAndDropsTheOneThatEndsALine) {
+  const struct {
+    std::string record, tsvField, csvField;
+  } cases[] = {
+      {"1,\"a\r\"\n", "a\\r", "\"a\r\""},
+      {"1,\"a\r\"\r\n", "a\\r", "\"a\r\""},
+      {"1,a\r\n", "a", "a"},
+      {"1,a\rb\n", "a\\rb", "\"a\rb\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.record));
+    const test::TCliRun tsv = RunOnBeijing({"--input-format", "csv"}, c.record);
+    ASSERT_EQ(Lines(tsv.out).size(), 1u);
+    EXPECT_EQ(Fields(Lines(tsv.out)[0])[1], c.tsvField);
+    const test::TCliRun csv = RunOnBeijing({"--input-format", "csv", "--format", "csv"}, c.record);
+    EXPECT_TRUE(csv.out.starts_with("1," + c.csvField + ",,,")) << csv.out;
+  }
+}
+
 TEST(TableInput, ReadsTsvWithTheEscapesTheToolWrites) {
   // Answers written as TSV read back: the first field keeps its tab, backslash and line break.
   const std::string written = RunOnBeijing({}, "a\tb\\c\rd\n").out;

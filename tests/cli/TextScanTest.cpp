@@ -42,6 +42,13 @@ TEST(IdqueryCliFind, WritesARecordForEachCandidateWithWhereItIsAndItsAnswer) {
                                       "", "失败", "red", "1990年03月07日", "男", "北京市",
                                       "(市辖区)东城区"}));
 
+  // A bank card's 19 digits are one longer run, no candidate; the search goes on after it.
+  run = RunOnBeijing({"--find"}, "card 6222021234567890123 ok 110101199003074514\n");
+  EXPECT_EQ(run.status, kExitClean);
+  ASSERT_EQ(Lines(run.out).size(), 1u);
+  EXPECT_EQ(Fields(Lines(run.out)[0])[2], "28");
+  EXPECT_EQ(RunOnBeijing({"--find"}, "card 6222021234567890123 ok\n").out, "");
+
   run = RunOnBeijing({"--find", "--plausible-only", "--format=json"}, text);
   ASSERT_EQ(Lines(run.out).size(), 2u);
   EXPECT_TRUE(run.out.starts_with(

@@ -35,6 +35,10 @@ TEST(FindNumbers, FindsCandidatesOnlyWhereARunOfLettersAndDigitsIsExactlyANumber
       {"XNotLast", "1101011980010100X7", {}},
       {"SixteenAndSeventeenDigits", "1101011990030745 11010119900307451", {}},
       {"NineteenDigits", "1101011990030745140", {}},
+      {"CardNumber", "card 6222021234567890123 ok", {}},
+      {"NineAfterSixteenBytes",
+       "a card, then an id: 910101199003074514.",
+       {{20, 18, 20, "910101199003074514"}}},
       {"LetterBefore", "a110101199003074514", {}},
       {"LetterAfter", "110101199003074514b", {}},
       {"UnderscoreAndDotAreNoLetters", "_110101199003074514.", {{1, 18, 1, kValid}}},
@@ -89,10 +93,14 @@ TEST(FindNumbers, FindsGroupsOfSixEightAndFourWhenSpaced) {
 }
 
 // Texts made of the pieces that decide where a number is, in every order, each long enough that
-// some numbers lie across the blocks of sixteen and sixty-four bytes the finder scans.
+// some numbers lie across the blocks of sixteen and sixty-four bytes the finder scans: every
+// digit, and the bytes at the edges of each encoding's ranges.
 TEST(FindNumbers, AgreesWithTheTextReadAsAListOfCharacters) {
   const std::vector<std::string> shared = {"110101199003074514",
+                                           "987654321098765432",
                                            "110101900307451",
+                                           "23456789",
+                                           "9",
                                            "110101 ",
                                            "110101 19900307 ",
                                            "19900307\t",
@@ -108,11 +116,12 @@ TEST(FindNumbers, AgreesWithTheTextReadAsAListOfCharacters) {
                                            "-",
                                            "\n",
                                            "abcdefghij0123456789"};
-  const std::vector<std::string> utf8 = {"１", "０",   "Ｘ",       "ｘ",       "ａ",   "：",
-                                         "号", "\xEF", "\xEF\xBC", "\xBC\x91", "\x80", "\xE5"};
-  const std::vector<std::string> gbk = {Gbk("１"),  Gbk("０"), Gbk("Ｘ"), Gbk("ａ"),
-                                        Gbk("："),  Gbk("号"), "\xA3",    "\x81\x41",
-                                        "\xB0\xA3", "\xB1",    "\x81",    "\xFE"};
+  const std::vector<std::string> utf8 = {"１",   "０",   "Ｘ",       "ｘ",       "ａ",   "：",
+                                         "号",   "\xEF", "\xEF\xBC", "\xBC\x91", "\x80", "\xBF",
+                                         "\xC0", "\xC1", "\xE5",     "\xF5",     "\xFF"};
+  const std::vector<std::string> gbk = {Gbk("１"), Gbk("０"), Gbk("Ｘ"),  Gbk("ａ"),  Gbk("："),
+                                        Gbk("号"), "\xA3",    "\x81\x41", "\xB0\xA3", "\xB1",
+                                        "\x80",    "\x81",    "\xFE",     "\xFF"};
   std::mt19937 random(23);
   for (const TTextEncoding encoding : {TTextEncoding::Utf8, TTextEncoding::Gbk}) {
     std::vector<std::string> pieces = shared;

@@ -371,10 +371,11 @@ TEST(LibraryBatch, KeepsTheOrderOfItsNumbersOnAnyNumberOfThreads) {
     texts.push_back(number.data());
     sizes.push_back(number.size());
   }
-  TBatch batch(idquery_batch_new());
   TResult single(idquery_result_new());
   for (unsigned threads : {1u, 3u, 0u, 64u}) {
     SCOPED_TRACE(threads);
+    // A batch of its own: one left from the thread count before would hide a part not answered.
+    TBatch batch(idquery_batch_new());
     ASSERT_EQ(idquery_batch_query(batch.get(), texts.data(), sizes.data(), texts.size(),
                                   IDQUERY_UTF8, IDQUERY_UTF8, threads),
               IDQUERY_OK);

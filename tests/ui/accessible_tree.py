@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """What a screen reader gets from the real idquery window on Linux: the accessibility tree over
-AT-SPI, on a private X server and a private session bus (run under dbus-run-session). Checks the
+AT-SPI, on a private X server and a private session bus (private_session.py). Checks the
 roles and names of the controls, presses the query button through its accessible action, and
 checks the names and the button's description that the results give. Then pastes a spreadsheet's
 cell, number and line break, with the middle button from the X selection (xclip, xdotool).
 
-Usage: dbus-run-session -- accessible_tree.py IDQUERY
+Usage: accessible_tree.py IDQUERY
 """
 import os
 import subprocess
@@ -13,7 +13,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import private_session  # noqa: E402
 import xvfb  # noqa: E402
+
+private_session.enter()
 
 import pyatspi  # noqa: E402
 

@@ -1,7 +1,9 @@
 // The real idquery-cli reading a pipe and a terminal that pause: each line is answered before the
-// next one is written; and interrupted while it writes. The timeouts only keep a broken build
-// from hanging the run.
+// next one is written; and interrupted while it writes. An answer is missing once the program
+// sleeps waiting for input without it; the timeouts only keep a broken build from hanging the
+// run.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -86,15 +88,13 @@ class TRunningCli {
     ASSERT_EQ(write(write_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   }
 
-  // Reads until the output so far holds `wanted`; false when it does not come in time.
+  // Reads until the output so far holds `wanted`; false when the program waits without it.
   bool AwaitOutput(const std::string& wanted) {
-    while (output_.find(wanted) == std::string::npos) {
-      pollfd ready{read_, POLLIN, 0};
-      if (poll(&ready, 1, kLivenessMilliseconds) != 1) return false;
-      char buffer[4096];
-      const ssize_t count = read(read_, buffer, sizeof buffer);
-      if (count <= 0) return false;
-      output_.append(buffer, static_cast<std::size_t>(count));
+    for (int waited = 0; output_.find(wanted) == std::string::npos;) {
+      if (ReadSome(kLookMilliseconds)) continue;
+      waited += kLookMilliseconds;
+      // It may have written between the looks at its threads.
+      if (waited > kLivenessMilliseconds || (Waiting() && !ReadSome(0))) return false;
     }
     return true;
   }
@@ -117,6 +117,46 @@ class TRunningCli {
   }
 
  private:
+  static constexpr int kLookMilliseconds = 100;
+
+  // Appends what the program wrote within `milliseconds`; false when it wrote nothing.
+  bool ReadSome(int milliseconds) {
+    pollfd ready{read_, POLLIN, 0};
+    if (poll(&ready, 1, milliseconds) != 1) return false;
+    char buffer[4096];
+    const ssize_t count = read(read_, buffer, sizeof buffer);
+    if (count <= 0) return false;
+    output_.append(buffer, static_cast<std::size_t>(count));
+    return true;
+  }
+
+  // Whether the program waits for input: each of its threads asleep at every look through a
+  // second. One that still owes an answer is never so, however loaded the machine: a thread
+  // that answers or writes is running or ready to, and the reader sleeps for at most a
+  // millisecond between its looks at the answers.
+  bool Waiting() const {
+    const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
+    for (int look = 0; look < 10; ++look) {
+      if (look > 0) usleep(100'000);
+      DIR* folder = opendir(tasks.c_str());
+      if (folder == nullptr) return false;
+      bool asleep = true;
+      while (const dirent* task = readdir(folder)) {
+        if (task->d_name[0] == '.') continue;
+        std::ifstream stat(tasks + "/" + task->d_name + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // The state follows the command name, which is in parentheses.
+        const std::size_t nameEnd = line.rfind(')');
+        if (nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] != 'S')
+          asleep = false;
+      }
+      closedir(folder);
+      if (!asleep) return false;
+    }
+    return true;
+  }
+
   pid_t pid_ = -1;
   int write_ = -1;
   int read_ = -1;
