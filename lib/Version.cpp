@@ -1,0 +1,26 @@
+// The library's version and the names of its statuses.
+
+#include <idquery/idquery.h>
+
+extern "C" {
+
+unsigned idquery_version(void) { return IDQUERY_VERSION_NUMBER; }
+
+const char* idquery_status_text(int status) {
+  switch (status) {
+    case IDQUERY_OK:
+      return "no error";
+    case IDQUERY_ERROR_NULL_POINTER:
+      return "null pointer";
+    case IDQUERY_ERROR_INVALID_ARGUMENT:
+      return "invalid argument";
+    case IDQUERY_ERROR_BUFFER_TOO_SMALL:
+      return "buffer too small";
+    case IDQUERY_ERROR_OUT_OF_MEMORY:
+      return "out of memory";
+    default:
+      return "unknown status";
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,39 @@
+// What the files of the library share: the result a query writes and the checks of the
+// arguments. Private to the library, whose calls let no exception out.
+#pragma once
+
+#include <idquery/idquery.h>
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Every text of a result in one buffer, each followed by a NUL, so that a batch's results lie
+// close together in memory: a batch is bound by memory more than by the query.
+struct idquery_result {
+  std::string texts;  // from starts.front() to starts.back(); what follows is room
+  std::array<std::size_t, IDQUERY_FIELD_COUNT + 1> starts{};  // the last one is the end
+  bool checkPassed = false;
+
+  std::string_view Text(int field) const {
+    const auto at = static_cast<std::size_t>(field);
+    return {texts.data() + starts[at], starts[at + 1] - starts[at] - 1};
+  }
+};
+
+namespace idq::library {
+
+inline bool IsEncoding(int encoding) { return encoding == IDQUERY_UTF8 || encoding == IDQUERY_GBK; }
+
+// The text a caller passes as a pointer and a size (or IDQUERY_NUL_TERMINATED).
+inline std::string_view TextOf(const char* text, std::size_t size) {
+  if (text == nullptr) return {};
+  return size == IDQUERY_NUL_TERMINATED ? std::string_view(text) : std::string_view(text, size);
+}
+
+// Queries one number, whose pointer has been checked, into `result`; throws only std::bad_alloc.
+void Answer(idquery_result& result, std::string_view number, idquery_encoding input,
+            idquery_encoding output);
+
+}  // namespace idq::library
