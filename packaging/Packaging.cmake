@@ -15,6 +15,16 @@ set(CPACK_SOURCE_GENERATOR TXZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build[^/]*/" "/obj-[^/]*/"
     "/_CPack_Packages/" "\\\\.deb$" "\\\\.swp$" "~$")
+# The window's web page, made by the WebAssembly build (scripts/test-wasm.sh), when the build is
+# given it: in /usr/share/idquery with the window on Linux, beside the programs on Windows.
+set(IDQUERY_WEB_PAGE "" CACHE FILEPATH "build-wasm/js/idquery.html, shipped with the window")
+if(IDQUERY_WEB_PAGE AND IDQUERY_BUILD_GUI)
+  if(WIN32)
+    install(FILES ${IDQUERY_WEB_PAGE} DESTINATION . COMPONENT gui)
+  else()
+    install(FILES ${IDQUERY_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/idquery COMPONENT gui)
+  endif()
+endif()
 if(WIN32)
   # Only here: CPack would put a summary in front of every Debian package's own synopsis.
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Checks mainland-China resident identity numbers")

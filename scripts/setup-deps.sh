@@ -62,6 +62,7 @@ if [[ "${IDQUERY_WASM:-0}" == 1 ]]; then
     emscripten binaryen  # the WebAssembly build
     googletest           # GoogleTest's source, built for WebAssembly
     nodejs               # runs the WebAssembly tests and the npm package's
+    chromium             # the web page's tests, headless
   )
   command -v npm >/dev/null || packages+=(npm)  # the npm package; a Node from elsewhere brings its own
 fi

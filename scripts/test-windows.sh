@@ -22,6 +22,10 @@ cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DIDQUERY_BUILD_GUI=ON -DIDQUERY_WERROR=ON \
   -DIDQUERY_REQUIRE_TEST_TOOLS=ON \
   -DIDQUERY_NATIVE_CLI="$PWD/build/cli/idquery-cli" >/dev/null
+# The web page of the WebAssembly build goes into the archive beside the programs, when made.
+if [[ -f build-wasm/js/idquery.html ]]; then
+  cmake -S . -B build-windows -DIDQUERY_WEB_PAGE="$PWD/build-wasm/js/idquery.html" >/dev/null
+fi
 
 export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES='mscoree=;mshtml='
 [[ -f $WINEPREFIX/system.reg ]] || scripts/wine-prefix.sh "$WINEPREFIX"
@@ -70,6 +74,11 @@ set_dpi 144
 set_dpi 96
 
 (cd build-windows && cpack -G ZIP >/dev/null && echo "windows: $(ls ./*.zip)")
+if [[ -f build-wasm/js/idquery.html ]]; then
+  /usr/bin/python3 -c 'import sys, zipfile
+if not any(n.endswith("/idquery.html") for n in zipfile.ZipFile(sys.argv[1]).namelist()):
+    sys.exit("the Windows archive holds no web page")' build-windows/*.zip
+fi
 
 # The installer: built with NSIS, then installed, started and uninstalled in the prefix.
 (cd build-windows && cpack -G NSIS >/dev/null)

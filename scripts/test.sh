@@ -13,13 +13,18 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DIDQUERY_WERROR=ON \
   -DIDQUERY_REQUIRE_TEST_TOOLS=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+# The WebAssembly build, whose web page the window's packages carry.
+scripts/test-wasm.sh
+cmake -S . -B build -DIDQUERY_WEB_PAGE="$PWD/build-wasm/js/idquery.html" >/dev/null
+cmake --build build -j "$jobs"
 # The Debian packages, checked as Debian checks its own; an error fails the run.
 (cd build && rm -f ./*.deb && cpack -G DEB >/dev/null && lintian --fail-on error ./*.deb &&
   ../tests/packaging/synopses.sh ./*.deb && ../tests/packaging/reproducible.sh . &&
   ../tests/packaging/source_archive.sh . 1.0.0)
+dpkg-deb -c build/idquery_*.deb | grep -q ' \./usr/share/idquery/idquery\.html$' ||
+  { echo "the window's package holds no web page" >&2; exit 1; }
 
 scripts/test-windows.sh
-scripts/test-wasm.sh
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIDQUERY_WERROR=ON \
   -DIDQUERY_SANITIZE=ON -DIDQUERY_BUILD_GUI=OFF

@@ -12,6 +12,9 @@ const ANSWER_FIELDS = 7;
 // Numbers queried per crossing into the module: enough to spread its cost, few enough that the
 // module's areas stay small.
 const NUMBERS_PER_CALL = 4096;
+// The longest text handed to the module, as idquery-cli's longest record by default: the module
+// is built without catching C++ exceptions, so it must never run out of memory.
+const MAX_TEXT_BYTES = 64 * 1024 * 1024;
 
 function typeName(value) {
   if (value === null) return "null";
@@ -20,9 +23,23 @@ function typeName(value) {
 }
 
 function checkText(value, what) {
-  if (typeof value === "string") return UTF8;
-  if (value instanceof Uint8Array) return GBK;
-  throw new TypeError(`${what} takes a string or a Uint8Array, not ${typeName(value)}`);
+  let encoding;
+  if (typeof value === "string") {
+    encoding = UTF8;
+  } else if (value instanceof Uint8Array) {
+    encoding = GBK;
+  } else {
+    throw new TypeError(`${what} takes a string or a Uint8Array, not ${typeName(value)}`);
+  }
+  if (roomOf(value, encoding) > MAX_TEXT_BYTES) {
+    throw new RangeError(`${what} takes texts of at most ${MAX_TEXT_BYTES} bytes`);
+  }
+  return encoding;
+}
+
+// The most bytes a text takes in the module: three UTF-8 bytes at most for each UTF-16 unit.
+function roomOf(text, encoding) {
+  return encoding === UTF8 ? text.length * 3 : text.length;
 }
 
 // Full-width digits and X, x as the query reads them; the blanks of spaced groups go.
@@ -71,9 +88,7 @@ export function bindCore(core) {
   function queryPart(numbers, begin, end, encoding, results) {
     const count = end - begin;
     let room = 0;
-    for (let i = begin; i < end; ++i) {
-      room += encoding === UTF8 ? numbers[i].length * 3 : numbers[i].length;
-    }
+    for (let i = begin; i < end; ++i) room += roomOf(numbers[i], encoding);
     let at = core._idquery_js_input(room, count);
     const sizes = core._idquery_js_sizes() >>> 2;
     const heap = core.HEAPU8;
@@ -137,8 +152,16 @@ export function bindCore(core) {
         throw new TypeError(`queryMany() takes numbers of one kind, but number ${i} is a ${typeName(list[i])}`);
       }
     }
-    for (let begin = 0; begin < list.length; begin += NUMBERS_PER_CALL) {
-      queryPart(list, begin, Math.min(begin + NUMBERS_PER_CALL, list.length), encoding, results);
+    // Parts of at most NUMBERS_PER_CALL numbers and MAX_TEXT_BYTES bytes, but one number each.
+    for (let begin = 0; begin < list.length;) {
+      let end = begin + 1;
+      let room = roomOf(list[begin], encoding);
+      while (end < list.length && end - begin < NUMBERS_PER_CALL &&
+             room + roomOf(list[end], encoding) <= MAX_TEXT_BYTES) {
+        room += roomOf(list[end++], encoding);
+      }
+      queryPart(list, begin, end, encoding, results);
+      begin = end;
     }
     return results;
   }

@@ -96,6 +96,16 @@ test("anything else is a TypeError that names its type", () => {
   }
 });
 
+test("a text longer than the module takes is a RangeError, and the module goes on", () => {
+  const long = "1".repeat(64 * 1024 * 1024 / 3 + 1);
+  assert.throws(() => query(long), RangeError);
+  assert.throws(() => queryMany(["1", long]), RangeError);
+  assert.throws(() => mask(long), RangeError);
+  assert.equal(query("1".repeat(1000000)).check_text, "失败");
+  assert.equal(queryMany(Array(70).fill("1".repeat(1000000))).length, 70);
+  assert.equal(query("110101991301001").check_text, "成功");
+});
+
 test("find gives each number's span in string indices, and its query", () => {
   const text = "😀 id: 110101199003074514, ｉｄ １１０１０１１９９００３０７４５１４ and 110101 19900307 4514.";
   const found = find(text);
