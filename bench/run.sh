@@ -28,4 +28,6 @@ bench/find.sh
 echo
 bench/window.sh
 echo
+bench/js/run.sh
+echo
 echo "machine: $(nproc --all) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"

@@ -47,8 +47,9 @@ std::size_t NextUtf8Sequence(std::string_view text, bool& wellFormed) {
   return length;
 }
 
-void AppendUtf8AsUtf16(std::string_view utf8, std::u16string& out, bool* hadInvalidUtf8) {
-  if (out.empty()) out.reserve(utf8.size());
+std::u16string Utf8ToUtf16(std::string_view utf8, bool* hadInvalidUtf8) {
+  std::u16string out;
+  out.reserve(utf8.size());
   std::size_t runStart = 0;
   for (std::size_t i = 0; i < utf8.size();) {
     bool wellFormed = true;
@@ -64,11 +65,6 @@ void AppendUtf8AsUtf16(std::string_view utf8, std::u16string& out, bool* hadInva
     runStart = i;
   }
   backend::AppendUtf8AsUtf16(utf8.substr(runStart), out);
-}
-
-std::u16string Utf8ToUtf16(std::string_view utf8, bool* hadInvalidUtf8) {
-  std::u16string out;
-  AppendUtf8AsUtf16(utf8, out, hadInvalidUtf8);
   return out;
 }
 
@@ -155,10 +151,6 @@ std::string GbkToUtf8(std::string_view gbk) {
 }
 
 std::u16string Utf8ToUtf16(std::string_view utf8) { return Utf8ToUtf16(utf8, nullptr); }
-
-void AppendUtf8AsUtf16(std::string_view utf8, std::u16string& out) {
-  AppendUtf8AsUtf16(utf8, out, nullptr);
-}
 
 std::string Utf16ToUtf8(std::u16string_view utf16) {
   std::string out;

@@ -57,8 +57,6 @@ std::string GbkToUtf8(std::string_view gbk);
 
 // UTF-8 to UTF-16 and back, for texts handed to and taken from the system.
 std::u16string Utf8ToUtf16(std::string_view utf8);
-// The same, appended to `out`, for many short texts written into one buffer.
-void AppendUtf8AsUtf16(std::string_view utf8, std::u16string& out);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
 }  // namespace idq

@@ -76,6 +76,8 @@ export function bindCore(core) {
     throw new Error("the module's results have fields this API does not name");
   }
   const encoder = new TextEncoder();
+  // The module's numbered texts, by number (Answers.cpp).
+  const known = [];
   const utf8Decoder = new TextDecoder("utf-8");
   const utf16Decoder = new TextDecoder("utf-16le");
 
@@ -105,23 +107,36 @@ export function bindCore(core) {
       at += size;
     }
     const answers = core._idquery_js_query(encoding) >>> 2;
-    const [texts, lengths, passed, status] = core.HEAPU32.subarray(answers, answers + 4);
+    const [texts, lengths, fields, passed, status] = core.HEAPU32.subarray(answers, answers + 5);
     if (status !== 0) fail(status, "query");
-    const fieldLengths = core.HEAPU32.subarray(lengths >>> 2, (lengths >>> 2) + count * ANSWER_FIELDS);
     const checks = core.HEAPU8.subarray(passed, passed + count);
-    let all = "";
+    let next;
     if (encoding === UTF8) {
+      // Each field is a text's number: one JavaScript keeps, or the next of the texts written
+      // out in this call (kept, when the number is new).
+      const numbered = core.HEAPU32.subarray(fields >>> 2, (fields >>> 2) + count * ANSWER_FIELDS);
+      const newCount = numbered.reduce((n, id) => n + (id >= known.length ? 1 : 0), 0);
+      const newLengths = core.HEAPU32.subarray(lengths >>> 2, (lengths >>> 2) + newCount);
       let units = 0;
-      for (const length of fieldLengths) units += length;
-      all = utf16Decoder.decode(core.HEAPU8.subarray(texts, texts + units * 2));
+      for (const length of newLengths) units += length;
+      const written = utf16Decoder.decode(core.HEAPU8.subarray(texts, texts + units * 2));
+      let field = 0;
+      let offset = 0;
+      let newText = 0;
+      next = () => {
+        const id = numbered[field++];
+        if (id < known.length) return known[id];
+        const text = written.slice(offset, (offset += newLengths[newText++]));
+        if (id === known.length) known.push(text);
+        return text;
+      };
+    } else {
+      const fieldLengths = core.HEAPU32.subarray(lengths >>> 2, (lengths >>> 2) + count * ANSWER_FIELDS);
+      const answerBytes = core.HEAPU8;  // anew: the query may have grown the memory
+      let field = 0;
+      let offset = 0;
+      next = () => answerBytes.slice(texts + offset, texts + (offset += fieldLengths[field++]));
     }
-    let offset = 0;
-    let field = 0;
-    const answerBytes = core.HEAPU8;  // anew: the query may have grown the memory
-    const next =
-      encoding === UTF8
-        ? () => all.slice(offset, (offset += fieldLengths[field++]))
-        : () => answerBytes.slice(texts + offset, texts + (offset += fieldLengths[field++]));
     for (let n = 0; n < count; ++n) {
       const input = numbers[begin + n];
       // One literal, in the module's order of fields, so that every result has one shape.
