@@ -93,6 +93,16 @@ test("typing a 15-digit number and Enter shows the upgrade and the results", asy
   await page.screenshot({ path: path.join(artifacts, "page-after-query.png") });
 });
 
+// As the window's edit box, which the browser's text box does of itself.
+test("the number box reached from the keyboard selects its whole number", async () => {
+  await page.focus("#Button1");
+  await page.keyboard.down("Shift");
+  await page.keyboard.press("Tab");
+  await page.keyboard.up("Shift");
+  const [start, end, length] = await page.$eval("#Edit1", (e) => [e.selectionStart, e.selectionEnd, e.value.length]);
+  assert.deepEqual([start, end], [0, length]);
+});
+
 test("a pasted cell is cut at its line break, and the button queries it", async () => {
   await page.click("#Edit1", { clickCount: 3 });
   await page.$eval("#Edit1", (e) => e.select());
