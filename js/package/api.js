@@ -71,6 +71,13 @@ function yyyymmdd(date, what) {
   throw new TypeError(`${what} takes a Date or a "YYYY-MM-DD" string, not ${typeName(date)}`);
 }
 
+// A seed of 64 random bits; Node 18 has the Web Crypto API only as a module, not as a global.
+function randomSeed() {
+  if (globalThis.crypto?.getRandomValues) return globalThis.crypto.getRandomValues(new BigUint64Array(1))[0];
+  const word = () => BigInt(Math.floor(Math.random() * 2 ** 32));
+  return (word() << 32n) | word();
+}
+
 export function bindCore(core) {
   if (core._idquery_js_answer_fields() !== ANSWER_FIELDS) {
     throw new Error("the module's results have fields this API does not name");
@@ -288,7 +295,7 @@ export function bindCore(core) {
     }
     let seed64;
     if (seed === null) {
-      seed64 = crypto.getRandomValues(new BigUint64Array(1))[0];
+      seed64 = randomSeed();
     } else if (typeof seed === "bigint" || Number.isSafeInteger(seed)) {
       seed64 = BigInt.asUintN(64, BigInt(seed));
     } else {
