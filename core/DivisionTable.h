@@ -3,9 +3,12 @@
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "FirstRowIndex.h"
@@ -50,6 +53,19 @@ class TDivisionTable {
   // Empty when the table carries no index.
   const TFirstRowIndex& FirstRows() const { return firstRows_; }
 
+  // What make(*this) gives, made on the first call and kept for the table and its copies: a
+  // value derived from the rows alone, made once however many threads ask. One type of value per
+  // table: asked for another, it throws std::logic_error.
+  template <typename T, typename Make>
+  const T& Derived(Make make) const {
+    std::call_once(derived_->once, [&] {
+      derived_->value = std::make_shared<const T>(make(*this));
+      derived_->type = &typeid(T);
+    });
+    if (*derived_->type != typeid(T)) throw std::logic_error("a division table derives one type");
+    return *static_cast<const T*>(derived_->value.get());
+  }
+
  private:
   struct TStorage {
     std::string text;
@@ -60,7 +76,14 @@ class TDivisionTable {
   static void AppendRow(TStorage& storage, std::string_view row);
   void Own(std::shared_ptr<const TStorage> storage);
 
+  struct TDerived {
+    std::once_flag once;
+    std::shared_ptr<const void> value;
+    const std::type_info* type = nullptr;
+  };
+
   std::shared_ptr<const TStorage> storage_;  // null for a view
+  std::shared_ptr<TDerived> derived_ = std::make_shared<TDerived>();
   std::string_view text_;
   std::span<const std::size_t> lineEnds_;
   TFirstRowIndex firstRows_;

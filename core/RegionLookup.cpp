@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "NumberRules.h"
 #include "detail/GbkTexts.h"
@@ -91,10 +92,26 @@ std::optional<std::size_t> ScanFrom(const TDivisionTable& table, std::size_t fir
   return table.RowAtOffset(offset);
 }
 
-// The first `limit` bytes of the row's name field; empty when there is no row.
-std::string_view LimitedName(const TDivisionTable& table, std::optional<std::size_t> row,
-                             std::size_t limit) {
-  return row ? NameField(table.Row(*row)).substr(0, limit) : std::string_view();
+// Each row's name as the province text takes it and as a piece of the locality text: the first
+// bytes of its name field up to the limit, without U+3000, and for the locality without blanks.
+// Made once per table, so a query copies the names its rows give.
+struct TRowNames {
+  std::vector<std::string> province;
+  std::vector<std::string> locality;
+
+  explicit TRowNames(const TDivisionTable& table) {
+    province.resize(table.RowCount());
+    locality.resize(table.RowCount());
+    for (std::size_t row = 0; row < table.RowCount(); ++row) {
+      const std::string_view name = NameField(table.Row(row));
+      AppendWithoutSpaces(province[row], name.substr(0, ProvinceNameLimit), false);
+      AppendWithoutSpaces(locality[row], name.substr(0, LocalityNameLimit), true);
+    }
+  }
+};
+
+const TRowNames& RowNames(const TDivisionTable& table) {
+  return table.Derived<TRowNames>([](const TDivisionTable& rows) { return TRowNames(rows); });
 }
 
 }  // namespace
@@ -126,12 +143,8 @@ std::string_view NameField(std::string_view row) { return CopyBytes(row, 7, row.
 
 std::string LookUpProvince(std::string_view numberText, const TDivisionTable& table,
                            TRowFinder findRow) {
-  std::string text;
-  AppendWithoutSpaces(
-      text,
-      LimitedName(table, findRow(table, MakeRegionKey<2>(numberText).View()), ProvinceNameLimit),
-      false);
-  return text;
+  const std::optional<std::size_t> row = findRow(table, MakeRegionKey<2>(numberText).View());
+  return row ? RowNames(table).province[*row] : std::string();
 }
 
 std::string LookUpLocality(std::string_view numberText, const TDivisionTable& table,
@@ -140,21 +153,23 @@ std::string LookUpLocality(std::string_view numberText, const TDivisionTable& ta
   const TRegionKey countyKey = MakeRegionKey<6>(numberText);
   std::optional<std::size_t> prefectureRow;
   if (!(countyKey == prefectureKey)) prefectureRow = findRow(table, prefectureKey.View());
-  const std::string_view prefecture = LimitedName(table, prefectureRow, LocalityNameLimit);
-  const std::string_view county =
-      LimitedName(table, findRow(table, countyKey.View()), LocalityNameLimit);
-
+  const std::optional<std::size_t> countyRow = findRow(table, countyKey.View());
+  if (!prefectureRow && !countyRow) return {};
   // The removals work on the pieces one by one: neither parenthesis can be part of a two-byte
-  // character, so the characters of the pieces are those of the whole text. Reserving what the
-  // pieces can give at most keeps a short text in the string itself.
+  // character, so the characters of the pieces are those of the whole text.
+  const TRowNames& names = RowNames(table);
+  const std::string_view prefecture =
+      prefectureRow ? std::string_view(names.locality[*prefectureRow]) : std::string_view();
+  const std::string_view county =
+      countyRow ? std::string_view(names.locality[*countyRow]) : std::string_view();
   std::string text;
   text.reserve(prefecture.size() + 2 + county.size());
   if (prefectureRow) {
     text.push_back('(');
-    AppendWithoutSpaces(text, prefecture, true);
+    text.append(prefecture);
     text.push_back(')');
   }
-  AppendWithoutSpaces(text, county, true);
+  text.append(county);
   return text;
 }
 

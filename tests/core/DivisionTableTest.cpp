@@ -42,5 +42,23 @@ TEST(DivisionTable, AViewReadsTheLinesItIsGiven) {
   EXPECT_THROW(TDivisionTable::View(lines, {}), std::invalid_argument);
 }
 
+// Made once for a table and its copies, whatever asks first; a table of other rows makes its own.
+TEST(DivisionTable, DerivesAValueOnceForItsCopies) {
+  const TDivisionTable table = TDivisionTable::FromLines("110000 a\n110101 b\n");
+  int made = 0;
+  const auto rowCount = [&](const TDivisionTable& rows) {
+    ++made;
+    return rows.RowCount();
+  };
+  const TDivisionTable copy = table;
+  EXPECT_EQ(table.Derived<std::size_t>(rowCount), 2u);
+  EXPECT_EQ(&copy.Derived<std::size_t>(rowCount), &table.Derived<std::size_t>(rowCount));
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(TDivisionTable::FromLines("a\n").Derived<std::size_t>(rowCount), 1u);
+  EXPECT_EQ(table.WithFirstRowIndex().Derived<std::size_t>(rowCount), 2u);
+  EXPECT_EQ(made, 3);
+  EXPECT_THROW(table.Derived<int>([](const TDivisionTable&) { return 0; }), std::logic_error);
+}
+
 }  // namespace
 }  // namespace idq

@@ -112,6 +112,13 @@ TEST(LookUp, RemovesIdeographicSpacesOnlyWhereTheyAreCharacters) {
   EXPECT_EQ(LookUpProvince("11", table), Gbk("摇、市"));
 }
 
+// The province keeps its blanks; the locality's pieces lose theirs.
+TEST(LookUp, OnlyTheLocalityLosesBlanks) {
+  TDivisionTable table = {"110000" + Gbk(" 北 京　市"), "110100" + Gbk(" 市 辖"), "110101 a b"};
+  EXPECT_EQ(LookUpProvince("110101", table), Gbk(" 北 京市"));
+  EXPECT_EQ(LookUpLocality("110101", table), Gbk("(市辖)ab"));
+}
+
 TEST(LookUp, NameLimitsCutLongNameFields) {
   TDivisionTable table = {"110000" + std::string(30, 'p'), "110100" + std::string(50, 'q'),
                           "110101" + std::string(50, 'c')};
