@@ -32,6 +32,21 @@ for format in tsv json; do
   done
 done
 
+# The goals of one core: lines per second of --jobs 1, in TSV and in JSON.
+for format in tsv json; do
+  goal=$([[ $format == tsv ]] && echo 6000000 || echo 5000000)
+  runs=()
+  for _ in 1 2 3; do
+    runs+=("$(/usr/bin/time -f '%e' taskset -c "${cores[0]}" "$cli" --format "$format" --jobs 1 \
+      "$numbers" 2>&1 >/dev/null | tail -1)")
+  done
+  seconds=$(printf '%s\n' "${runs[@]}" | sort -n | sed -n 2p)
+  awk -v f="$format" -v s="$seconds" -v n="$lines" -v g="$goal" 'BEGIN {
+    rate = (s > 0 ? n / s : 0)
+    printf "%-40s %10.2f M lines/s, goal %.0f M: %.2f of it, %s\n", "goal: " f " --jobs 1 on 1 core",
+      rate / 1e6, g / 1e6, rate / g, (rate >= g ? "met" : "not met") }'
+done
+
 python3 - "$cli" <<'PYTHON'
 import statistics, subprocess, sys, time
 

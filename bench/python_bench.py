@@ -148,6 +148,33 @@ def dask_cluster(numbers, args):
         print(f"{name:58} {value:8.2f} s {args.dask_rows / value:14,.0f} rows/s")
 
 
+def frame_goals(numbers, series, args):
+    """query_frame on one thread against its goal of rows a second (best of three, as the
+    others' medians would hide the quiet spells this goal is set for), and the peak memory of a
+    frame of args.frame_rows rows (the numbers over and over, so that the input's own objects
+    weigh little) in a process of its own, against its goal."""
+    import resource
+    import subprocess
+    import sys
+
+    best = min(median_seconds([("frame", lambda: idquery.query_frame(series, threads=1))], 1)["frame"] for _ in range(3))
+    rate = len(numbers) / best
+    print(f"{'goal: query_frame, threads=1, best of 3':50} {rate / 1e6:8.2f} M rows/s, goal 5 M: {rate / 5e6:.2f} of it, {'met' if rate >= 5e6 else 'not met'}")
+    program = (
+        "import sys, numpy as np, pandas as pd, idquery\n"
+        "numbers = open(sys.argv[1], encoding='utf-8').read().splitlines()\n"
+        "rows = int(sys.argv[2])\n"
+        "values = np.tile(np.array(numbers, dtype=object), rows // len(numbers) + 1)[:rows]\n"
+        "frame = idquery.query_frame(pd.Series(values), threads=1)\n"
+        "assert len(frame) == rows\n"
+    )
+    start = time.perf_counter()
+    subprocess.run([sys.executable, "-c", program, args.numbers, str(args.frame_rows)], check=True)
+    seconds = time.perf_counter() - start
+    peak_gb = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss * 1024 / 1e9
+    print(f"{f'goal: query_frame of {args.frame_rows:,} rows, threads=1':50} {seconds:8.1f} s, {peak_gb:.2f} GB peak, goal 2.5 GB: {'met' if peak_gb <= 2.5 else 'not met'}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("numbers", help="a file of numbers, one per line (bench/make_numbers.py)")
@@ -156,7 +183,8 @@ def main():
     parser.add_argument("--dask-rows", type=int, default=10_000_000)
     parser.add_argument("--workers", type=int, help="LocalCluster workers (default: one per core)")
     parser.add_argument("--blocksize", default="16MB", help="bytes of CSV per Dask partition")
-    parser.add_argument("--only", choices=["single", "threads", "dask"])
+    parser.add_argument("--frame-rows", type=int, default=25_000_000, help="rows of the frame whose peak memory is measured")
+    parser.add_argument("--only", choices=["single", "threads", "dask", "goals"])
     args = parser.parse_args()
 
     numbers = open(args.numbers, encoding="utf-8").read().splitlines()
@@ -167,6 +195,8 @@ def main():
         threads(numbers, series, args)
     if args.only in (None, "dask"):
         dask_cluster(numbers, args)
+    if args.only in (None, "goals"):
+        frame_goals(numbers, series, args)
 
 
 if __name__ == "__main__":

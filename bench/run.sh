@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in build-bench and runs them: the query (its table of medians), the
-# batch tool, made numbers, finding and masking, and the window's start-up. Run it pinned to
-# quiet cores on a shared machine, e.g. taskset -c 8-14 bench/run.sh: the query runs on the first
-# of them.
+# batch tool, made numbers, finding and masking, the window's start-up and the Python module's
+# goals; each goal is printed with its ratio beside it. Run it pinned to quiet cores on a shared
+# machine, e.g. taskset -c 8-14 bench/run.sh: the query runs on the first of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,5 +29,7 @@ echo
 bench/window.sh
 echo
 bench/js/run.sh
+echo
+bench/python.sh --only goals
 echo
 echo "machine: $(nproc --all) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"

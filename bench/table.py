@@ -25,6 +25,16 @@ def main(path):
     for name, label in NAMES.items():
         if name in medians:
             print(f"{label:42} {medians[name]:10.1f} {medians[name] / query:16.2f}x")
+    print()
+    print(f"{'goal':58} {'ratio':>7} {'goal':>7}")
+    goal("QueryIdNumber / memchr floor (c)", query / medians["BM_MemchrFloor"], 0.40)
+    for name in ("BM_LibraryBatchGbk", "BM_LibraryBatchUtf8"):
+        goal(f"{NAMES[name]} / QueryIdNumber", medians[name] / query, 1.15)
+
+
+def goal(label, ratio, at_most):
+    """A ratio beside its goal, which it meets at or below."""
+    print(f"{label:58} {ratio:7.2f} {at_most:7.2f}  {'met' if ratio <= at_most else 'not met'}")
 
 
 if __name__ == "__main__":
