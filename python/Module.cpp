@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Answers.h"
+#include "Categories.h"
 #include "Chunks.h"
 #include "Results.h"
 
@@ -85,9 +87,11 @@ py::list QueryMany(py::handle numbers, std::optional<long> threads) {
 }
 
 // The columns of query_frame for a one-dimensional object array whose missing values are None:
-// a tuple of every field's array in order (object arrays, flags of bool) and the mask of
-// missing values, or None when no value is missing.
-py::tuple QueryColumns(const py::array& values, std::optional<long> threads) {
+// a tuple of every field's column in order, the mask of missing values (None when no value is
+// missing) and, when `typed`, the birth dates as datetime64[ns] (else None). A flag is a bool
+// array. When `typed`, every text but the digits of a number is a categorical column, given as
+// (codes, categories) with code -1 for a missing value; other columns are object arrays.
+py::tuple QueryColumns(const py::array& values, std::optional<long> threads, bool typed) {
   const unsigned threadCount = ThreadCount(threads);
   if (values.ndim() != 1 || !values.dtype().is(py::dtype("O")) ||
       (values.flags() & py::array::c_style) == 0) {
@@ -96,24 +100,41 @@ py::tuple QueryColumns(const py::array& values, std::optional<long> threads) {
   const auto count = static_cast<std::size_t>(values.shape(0));
   PyObject* const* objects = static_cast<PyObject* const*>(values.data());
 
-  const py::dtype objectType("O");
   constexpr int kFieldCount = idquery_python::kFieldCount;
-  const auto isFlag = [](int field) {
-    return idquery_python::kFields[field]->type == idq::TFieldType::Flag;
-  };
-  py::list columns(static_cast<std::size_t>(kFieldCount));
+  const auto& fields = idquery_python::kFields;
+  enum class TColumn { Objects, Flags, Categories };
+  std::array<TColumn, kFieldCount> kinds{};
+  std::array<py::object, kFieldCount> arrays{};
   std::array<PyObject**, kFieldCount> cells{};
   std::array<bool*, kFieldCount> flagCells{};
+  std::vector<std::optional<idquery_python::CodeColumn>> codes(kFieldCount);
+  std::vector<idquery_python::Categories> categories(kFieldCount);
+  int birthDate = -1;
   for (int field = 0; field < kFieldCount; ++field) {
-    if (isFlag(field)) {
+    const idq::TAnswerField& row = *fields[field];
+    const bool text = row.type == idq::TFieldType::Text || row.type == idq::TFieldType::Color;
+    if (row.type == idq::TFieldType::Flag) {
+      kinds[field] = TColumn::Flags;
       py::array_t<bool> column(static_cast<py::ssize_t>(count));
       flagCells[field] = column.mutable_data();
-      columns[field] = column;
-      continue;
+      arrays[field] = column;
+    } else if (typed && text && (row.traits & idq::kDigitsTrait) == 0) {
+      kinds[field] = TColumn::Categories;
+      codes[field].emplace(count);
+    } else {
+      kinds[field] = TColumn::Objects;
+      py::array column(py::dtype("O"), py::array::ShapeContainer{static_cast<py::ssize_t>(count)});
+      cells[field] = static_cast<PyObject**>(column.mutable_data());
+      arrays[field] = column;
     }
-    py::array column(objectType, py::array::ShapeContainer{static_cast<py::ssize_t>(count)});
-    cells[field] = static_cast<PyObject**>(column.mutable_data());
-    columns[field] = column;
+    if (row.name == "birth_date") birthDate = field;
+  }
+  std::optional<py::array> dates;
+  std::int64_t* dateCells = nullptr;
+  if (typed && birthDate >= 0) {
+    dates.emplace(py::dtype("datetime64[ns]"),
+                  py::array::ShapeContainer{static_cast<py::ssize_t>(count)});
+    dateCells = static_cast<std::int64_t*>(dates->mutable_data());
   }
   std::optional<py::array_t<bool>> missing;
 
@@ -128,21 +149,51 @@ py::tuple QueryColumns(const py::array& values, std::optional<long> threads) {
             std::fill_n(missing->mutable_data(), count, false);
           }
           if (missing) missing->mutable_data()[row] = isMissing;
+          const idquery_result* result = answers.Result(i);
+          const bool bytes = answers.Kind(i) == NumberKind::kBytes;
+          std::optional<idquery_python::BirthDate> date;
+          if (dateCells != nullptr) {
+            if (!isMissing) date.emplace(Results::Text(result, *fields[birthDate]), bytes);
+            dateCells[row] = date ? date->Value() : std::numeric_limits<std::int64_t>::min();
+          }
           for (int field = 0; field < kFieldCount; ++field) {
-            if (isFlag(field)) {
-              flagCells[field][row] =
-                  !isMissing && Results::Flag(answers.Result(i), *idquery_python::kFields[field]);
-              continue;
+            switch (kinds[field]) {
+              case TColumn::Flags:
+                flagCells[field][row] = !isMissing && Results::Flag(result, *fields[field]);
+                break;
+              case TColumn::Categories: {
+                if (isMissing) {
+                  codes[field]->Set(row, -1);
+                  break;
+                }
+                const std::string_view text = Results::Text(result, *fields[field]);
+                const bool gbk = bytes && fields[field]->type == idq::TFieldType::Text;
+                // Birth dates are many: those of the usual shape are looked up by their digits.
+                codes[field]->Set(row, field == birthDate && date && date->shaped
+                                           ? categories[field].Code(date->Key(gbk), text, gbk)
+                                           : categories[field].Code(text, gbk));
+                break;
+              }
+              case TColumn::Objects: {
+                PyObject* value = isMissing ? (Py_INCREF(Py_None), Py_None)
+                                            : results->FieldObject(answers, i, objects[row], field);
+                if (value == nullptr) throw py::error_already_set();
+                // A new object array may hold None or null in each cell.
+                Py_XSETREF(cells[field][row], value);
+                break;
+              }
             }
-            PyObject* value = isMissing ? (Py_INCREF(Py_None), Py_None)
-                                        : results->FieldObject(answers, i, objects[row], field);
-            if (value == nullptr) throw py::error_already_set();
-            // A new object array may hold None or null in each cell.
-            Py_XSETREF(cells[field][row], value);
           }
         }
       });
-  return py::make_tuple(py::tuple(columns), missing ? py::object(*missing) : py::none());
+  py::list columns(static_cast<std::size_t>(kFieldCount));
+  for (int field = 0; field < kFieldCount; ++field) {
+    columns[field] = kinds[field] == TColumn::Categories
+                         ? py::make_tuple(codes[field]->Array(), categories[field].Objects())
+                         : arrays[field];
+  }
+  return py::make_tuple(py::tuple(columns), missing ? py::object(*missing) : py::none(),
+                        dates ? py::object(*dates) : py::none());
 }
 
 // The C library's status as a Python exception; IDQUERY_OK passes.
@@ -232,7 +283,8 @@ PYBIND11_MODULE(_idquery, module) {
   module.def("query_many", &QueryMany, py::arg("numbers"), py::arg("threads") = py::none(),
              "query_many(numbers, threads=None)\n\n"
              "A list of the Results of an iterable of str or bytes numbers, in order.");
-  module.def("_query_columns", &QueryColumns, py::arg("values"), py::arg("threads") = py::none());
+  module.def("_query_columns", &QueryColumns, py::arg("values"), py::arg("threads") = py::none(),
+             py::arg("typed") = true);
   module.def("_find", &Find, py::arg("data"), py::arg("encoding"), py::arg("flags"));
   module.def("_mask", &Mask, py::arg("data"), py::arg("encoding"), py::arg("flags"),
              py::arg("keep_first"), py::arg("keep_last"), py::arg("mask_char"));

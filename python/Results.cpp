@@ -78,6 +78,15 @@ bool Results::Flag(const idquery_result* result, const idq::TAnswerField& field)
   return idquery_result_text(result, field.libraryField, nullptr) == std::string_view("true");
 }
 
+std::string_view Results::Text(const idquery_result* result, const idq::TAnswerField& field) {
+  if (field.type == idq::TFieldType::Color) {
+    return idquery_result_check_passed(result) ? "green" : "red";
+  }
+  std::size_t size = 0;
+  const char* text = idquery_result_text(result, field.libraryField, &size);
+  return {text, size};
+}
+
 PyObject* Results::FieldObject(const Answers& answers, std::size_t i, PyObject* number, int field) {
   const idquery_result* result = answers.Result(i);
   const idq::TAnswerField& row = *kFields[field];
@@ -90,10 +99,8 @@ PyObject* Results::FieldObject(const Answers& answers, std::size_t i, PyObject* 
     Py_INCREF(number);
     return number;
   }
-  std::size_t size = 0;
-  const char* text = idquery_result_text(result, row.libraryField, &size);
   TextCache& cache = (answers.Kind(i) == NumberKind::kBytes ? bytes_ : texts_)[field];
-  const std::string_view view(text, size);
+  const std::string_view view = Text(result, row);
   // The texts of their own for most numbers (the caller's digits, tens of thousands of birth
   // dates) are made anew: a look-up among them misses the processor's caches, which took longer
   // than making the text.

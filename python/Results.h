@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "Answers.h"
@@ -48,6 +49,8 @@ class Results {
 
   // Whether the flag `field` is true for a result.
   static bool Flag(const idquery_result* result, const idq::TAnswerField& field);
+  // The text of `field` (a text, the input, or a colour as its word) for a result.
+  static std::string_view Text(const idquery_result* result, const idq::TAnswerField& field);
 
  private:
   PyTypeObject* type_;

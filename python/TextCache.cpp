@@ -12,26 +12,9 @@ PyObject* TextCache::Fresh(std::string_view text) const {
                 : PyUnicode_DecodeUTF8(text.data(), size, "replace");
 }
 
-namespace {
-
-// A quick hash of a short text, eight bytes at a time.
-std::uint64_t HashOf(std::string_view text) {
-  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
-  std::uint64_t hash = text.size() * kMultiplier;
-  for (std::size_t at = 0; at < text.size(); at += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + at, std::min<std::size_t>(8, text.size() - at));
-    hash = (hash ^ word) * kMultiplier;
-    hash ^= hash >> 29;
-  }
-  return hash;
-}
-
-}  // namespace
-
 PyObject* TextCache::Shared(std::string_view text) {
   if (text.size() > kLongestShared) return Fresh(text);
-  const std::uint64_t hash = HashOf(text);
+  const std::uint64_t hash = HashText(text);
   std::size_t mask = entries_.size() - 1;
   std::size_t i = hash & mask;
   for (; entries_[i].object != nullptr; i = (i + 1) & mask) {

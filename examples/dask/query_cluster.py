@@ -56,7 +56,7 @@ def main():
         if args.check:
             clustered = client.compute(answers).result(timeout=args.timeout)
             column = client.compute(frame[args.column]).result(timeout=args.timeout)
-            alone = idquery.query_frame(column).astype({"check_passed": "boolean"})
+            alone = idquery.query_frame(column, objects=True).astype({"check_passed": "boolean"})
             pd.testing.assert_frame_equal(clustered, alone)
             print(f"the cluster's answer equals this process's, row for row ({len(alone)} rows)")
     return 0

@@ -36,13 +36,21 @@ FIELDS = Result.__match_args__
 """The names of a Result's fields and of query_frame's columns, in order."""
 
 
-def query_frame(series, threads=None):
-    """The Results of a pandas Series of numbers, as a DataFrame with one column per field.
+def query_frame(series, threads=None, objects=False):
+    """The Results of a pandas Series of numbers, as a DataFrame with one column per field, then
+    date_of_birth.
 
-    The series' index is kept. A missing value (None, NaN, pd.NA) gives a row of missing
-    values: None in every column, and pd.NA in check_passed, which is then of pandas' nullable
-    "boolean" dtype (else bool). The other columns are of object dtype. threads as for
-    query_many(): None uses every core.
+    The series' index is kept. check_passed is bool. The texts but the digits of the numbers
+    (the check text and colour, the notice, the birth date, the sex, the province, the
+    locality) are pandas "category" columns; input and upgraded_number are of object dtype.
+    date_of_birth is the birth date as datetime64[ns] where it is a real date, else NaT (also
+    for a year before 1678 or after 2261, which datetime64[ns] cannot hold). A missing value
+    (None, NaN, pd.NA) gives a row of missing values: NaN in the categories, None in the object
+    columns, NaT, and pd.NA in check_passed, which is then of pandas' nullable "boolean" dtype.
+
+    objects=True gives the frame of earlier versions: the fields alone, each of object dtype but
+    check_passed, a missing value None in each. threads as for query_many(): None uses every
+    core.
     """
     import numpy as np
     import pandas as pd
@@ -52,13 +60,18 @@ def query_frame(series, threads=None):
     # An array of its own (to_numpy copies to put None in), which no other thread can change while
     # the numbers are answered without the GIL.
     values = np.ascontiguousarray(series.to_numpy(dtype=object, na_value=None))
-    columns, missing = _query_columns(values, threads)
-    if missing is not None:
-        columns = [
-            pd.arrays.BooleanArray(column, missing) if column.dtype == bool else column
-            for column in columns
-        ]
-    return pd.DataFrame(dict(zip(FIELDS, columns)), index=series.index, copy=False)
+    columns, missing, born = _query_columns(values, threads, not objects)
+    frame = {}
+    for name, column in zip(FIELDS, columns):
+        if isinstance(column, tuple):
+            codes, categories = column
+            column = pd.Categorical.from_codes(codes, pd.Index(categories, dtype=object))
+        elif missing is not None and column.dtype == bool:
+            column = pd.arrays.BooleanArray(column, missing)
+        frame[name] = column
+    if born is not None:
+        frame["date_of_birth"] = born
+    return pd.DataFrame(frame, index=series.index, copy=False)
 
 
 class Found(NamedTuple):

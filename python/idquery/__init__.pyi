@@ -47,7 +47,9 @@ def query_many(numbers: Iterable[bytes], threads: int | None = None) -> list[Res
 def query_many(
     numbers: Iterable[str | bytes], threads: int | None = None
 ) -> list[Result[str] | Result[bytes]]: ...
-def query_frame(series: pd.Series, threads: int | None = None) -> pd.DataFrame: ...
+def query_frame(
+    series: pd.Series, threads: int | None = None, objects: bool = False
+) -> pd.DataFrame: ...
 
 class Found(NamedTuple, Generic[AnyStr]):
     """A number found in a text, text[start:end] as written, with its query."""

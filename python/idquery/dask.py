@@ -29,9 +29,10 @@ def meta():
 
 
 def query_partition(series, threads=1):
-    """query_frame for one partition, with check_passed always of "boolean" dtype, so that every
-    partition has the same dtypes whether or not it holds a missing value."""
-    frame = query_frame(series, threads=threads)
+    """query_frame for one partition, of object columns (a partition's categories would not be
+    another's), with check_passed always of "boolean" dtype, so that every partition has the
+    same dtypes whether or not it holds a missing value."""
+    frame = query_frame(series, threads=threads, objects=True)
     return frame.astype({"check_passed": "boolean"}, copy=False)
 
 

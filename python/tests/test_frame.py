@@ -15,9 +15,9 @@ def rows(frame):
     return [tuple(row) for row in frame.itertuples(index=False)]
 
 
-def test_one_column_per_field_one_row_per_number_index_kept():
+def test_objects_give_one_column_per_field_one_row_per_number_index_kept():
     index = pd.Index(["z", "a", "a", "q"], name="person")
-    frame = idquery.query_frame(pd.Series(NUMBERS, index=index, name="id"))
+    frame = idquery.query_frame(pd.Series(NUMBERS, index=index, name="id"), objects=True)
     assert tuple(frame.columns) == idquery.FIELDS
     assert frame.index.equals(index)
     assert rows(frame) == expected_rows(NUMBERS)
@@ -27,9 +27,9 @@ def test_one_column_per_field_one_row_per_number_index_kept():
 
 @pytest.mark.parametrize("dtype", [object, "string"])
 @pytest.mark.parametrize("missing", [None, np.nan, pd.NA])
-def test_a_missing_value_gives_a_row_of_missing_values(dtype, missing):
+def test_a_missing_value_gives_a_row_of_missing_objects(dtype, missing):
     numbers = ["110101991301001", missing, "341302199001010011"]
-    frame = idquery.query_frame(pd.Series(numbers, index=[10, 20, 30], dtype=dtype))
+    frame = idquery.query_frame(pd.Series(numbers, index=[10, 20, 30], dtype=dtype), objects=True)
     assert frame["check_passed"].dtype == "boolean"
     assert frame["check_passed"].isna().tolist() == [False, True, False]
     assert frame.loc[20].drop("check_passed").tolist() == [None] * (len(idquery.FIELDS) - 1)
@@ -43,12 +43,76 @@ def test_many_rows_on_threads_agree_with_query_many():
     frame = idquery.query_frame(pd.Series(numbers), threads=4)
     assert frame["check_passed"].isna().sum() == 1
     present = [number for number in numbers if number is not None]
-    assert rows(frame.dropna().astype({"check_passed": bool})) == [tuple(r) for r in idquery.query_many(present)]
+    kept = frame[frame["check_passed"].notna()].astype({"check_passed": bool})
+    assert fields_of(kept) == [tuple(r) for r in idquery.query_many(present)]
 
 
 def test_an_empty_series_gives_an_empty_frame_of_every_column():
     frame = idquery.query_frame(pd.Series([], dtype=object))
-    assert tuple(frame.columns) == idquery.FIELDS and len(frame) == 0
+    assert tuple(frame.columns) == idquery.FIELDS + ("date_of_birth",) and len(frame) == 0
+    assert tuple(idquery.query_frame(pd.Series([], dtype=object), objects=True).columns) == idquery.FIELDS
+
+
+TYPED = {"input": object, "upgraded_number": object, "check_passed": bool, "date_of_birth": "datetime64[ns]"}
+
+
+def fields_of(frame):
+    """The frame's fields as the objects query() gives: categories as their values."""
+    return rows(frame[list(idquery.FIELDS)].astype(object))
+
+
+def test_the_texts_are_categories_with_the_values_query_gives():
+    index = pd.Index(["z", "a", "a", "q"], name="person")
+    frame = idquery.query_frame(pd.Series(NUMBERS, index=index))
+    assert tuple(frame.columns) == idquery.FIELDS + ("date_of_birth",)
+    assert frame.index.equals(index)
+    for name in frame.columns:
+        assert frame[name].dtype == TYPED.get(name, "category"), name
+    assert fields_of(frame) == expected_rows(NUMBERS)
+    # The same text from a str number and a bytes number is two categories: str and bytes.
+    assert "失败" in frame["check_text"].cat.categories and "失败".encode("gbk") in frame["check_text"].cat.categories
+
+
+def test_a_missing_value_gives_missing_categories_objects_and_dates():
+    numbers = ["110101991301001", None, "341302199001010011"]
+    frame = idquery.query_frame(pd.Series(numbers, index=[10, 20, 30]))
+    assert frame.loc[20].isna().all()
+    assert frame["check_passed"].dtype == "boolean"
+    assert fields_of(frame.loc[[10, 30]].astype({"check_passed": bool})) == expected_rows(numbers[::2])
+
+
+@pytest.mark.parametrize(
+    "number, born",
+    [
+        ("110101199003074514", "1990-03-07"),
+        (b"110101199003074514", "1990-03-07"),
+        ("110101900307451", "1990-03-07"),  # upgraded first
+        ("110101200002291234", "2000-02-29"),
+        ("110101190002291234", None),  # 1900 was no leap year
+        ("110101199013011234", None),
+        ("110101199000011234", None),
+        ("110101167712311234", None),  # before datetime64[ns] begins
+        ("110101167801011234", "1678-01-01"),
+        ("110101226112311234", "2261-12-31"),
+        ("110101226201011234", None),  # past its end
+        ("11010119900307", "1990-03-07"),  # the date is whole: the birth date text is too
+        ("1101011990030", None),
+        ("110101１９９００３０７4514", None),  # full-width digits make no date text
+        ("北京", None),
+    ],
+)
+def test_date_of_birth_is_the_real_birth_dates_else_nat(number, born):
+    value = idquery.query_frame(pd.Series([number]))["date_of_birth"][0]
+    assert (pd.isna(value) if born is None else value == pd.Timestamp(born)), (number, value)
+
+
+def test_codes_outgrow_sixteen_bits_and_keep_their_rows():
+    days = pd.date_range("1900-01-01", periods=40_000, freq="D")
+    numbers = [f"110101{day:%Y%m%d}123{i % 10}" for i, day in enumerate(days)]
+    frame = idquery.query_frame(pd.Series(numbers), threads=3)
+    assert len(frame["birth_date"].cat.categories) == 40_000
+    assert (frame["date_of_birth"] == days).all()
+    assert fields_of(frame) == [tuple(r) for r in idquery.query_many(numbers)]
 
 
 def test_anything_but_a_series_of_str_bytes_or_missing_values_is_a_type_error():
