@@ -42,8 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       text,
       {encoding == IDQUERY_GBK ? idq::TTextEncoding::Gbk : idq::TTextEncoding::Utf8, spaced != 0});
   FUZZ_CHECK(listed.size() == spans.size());
+  std::vector<idquery_found> numbers(count);
+  FUZZ_CHECK(idquery_find_numbers(text.data(), text.size(), encoding, spaced, numbers.data(), count,
+                                  &count) == IDQUERY_OK);
+  FUZZ_CHECK(count == spans.size());
   for (std::size_t i = 0; i < spans.size(); ++i) {
     FUZZ_CHECK(spans[i].offset == listed[i].offset && spans[i].size == listed[i].length);
+    const idquery_span& span = numbers[i].span;
+    FUZZ_CHECK(span.offset == spans[i].offset && span.size == spans[i].size &&
+               span.plausible == spans[i].plausible);
+    FUZZ_CHECK(numbers[i].column == listed[i].column && numbers[i].number == listed[i].number);
   }
 
   std::string masked(text.size() + 1, '\0');

@@ -187,6 +187,26 @@ typedef struct idquery_span {
 IDQUERY_API idquery_status idquery_find(const char* text, size_t size, int encoding, int flags,
                                         idquery_span* spans, size_t capacity, size_t* count);
 
+/* A candidate as idquery_find_numbers gives it: its span, where it starts, and its characters. */
+typedef struct idquery_found {
+  idquery_span span;
+  /* Characters before it in the text, from 0; a byte that starts no character counts as one. */
+  size_t column;
+  /* Its 15 or 18 characters in ASCII and a NUL: full-width ones as their ASCII forms, X and x as
+   * written, without the blanks between spaced groups. */
+  char number[19];
+} idquery_found;
+
+/*
+ * As idquery_find, each candidate with its column and its characters in ASCII, ready for
+ * idquery_query: the first `capacity` candidates to `found`, and how many there are to *count.
+ * Counting the characters before each candidate reads the whole text, which idquery_find does not
+ * need to do for GBK.
+ */
+IDQUERY_API idquery_status idquery_find_numbers(const char* text, size_t size, int encoding,
+                                                int flags, idquery_found* found, size_t capacity,
+                                                size_t* count);
+
 /*
  * Copies the `size` bytes at `text`, in `encoding`, and a NUL into `buffer`, which holds
  * `capacity` bytes, with every candidate (only the plausible ones, with

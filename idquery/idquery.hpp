@@ -56,8 +56,9 @@ struct Found {
   // It could be real: an 18-character number passes its check, the birth date is a real date
   // not after today, the first six digits are a code of the table.
   bool plausible = false;
-  std::string_view text;  // as written: a view into the text given to Find, valid as long as it
-  std::string number;     // in ASCII without blanks ("110101199003074514"), ready for Query
+  std::string_view text;   // as written: a view into the text given to Find, valid as long as it
+  std::string number;      // in ASCII without blanks ("110101199003074514"), ready for Query
+  std::size_t column = 0;  // characters before it in the text, from 0
 };
 
 // What Mask masks and how.
@@ -109,31 +110,6 @@ inline Result ToResult(const idquery_result* result) {
   return value;
 }
 
-// The characters of a number as Find finds it, in ASCII and without the blanks of spaced groups.
-// Its other characters are full-width forms (０-９, Ｘ, ｘ), each its ASCII character plus
-// U+FEE0, and in GBK the bytes A3 and the ASCII byte plus 0x80.
-inline std::string AsciiNumber(std::string_view written, Encoding encoding) {
-  std::string number;
-  for (std::size_t i = 0; i < written.size();) {
-    const auto byte = [&](std::size_t at) {
-      return at < written.size() ? static_cast<unsigned char>(written[at]) : 0u;
-    };
-    if (byte(i) < 0x80) {
-      if (byte(i) != ' ' && byte(i) != '\t') number += written[i];
-      ++i;
-    } else if (encoding == Encoding::Utf8) {
-      const unsigned code =
-          (byte(i) & 0x0Fu) << 12 | (byte(i + 1) & 0x3Fu) << 6 | (byte(i + 2) & 0x3Fu);
-      number += static_cast<char>(code - 0xFEE0);
-      i += 3;
-    } else {
-      number += static_cast<char>(byte(i + 1) - 0x80);
-      i += 2;
-    }
-  }
-  return number;
-}
-
 struct ResultDeleter {
   void operator()(idquery_result* result) const noexcept { idquery_result_free(result); }
 };
@@ -183,21 +159,22 @@ std::vector<Result> QueryMany(const Numbers& numbers, Encoding input = Encoding:
 inline std::vector<Found> Find(std::string_view text, Encoding encoding = Encoding::Utf8,
                                bool spaced = false) {
   // Room for the numbers of most texts at once; a text with more is read again with room for all.
-  std::vector<idquery_span> spans(64);
+  std::vector<idquery_found> numbers(64);
   std::size_t count = 0;
   idquery_status status;
-  while ((status = idquery_find(text.data(), text.size(), static_cast<int>(encoding),
-                                spaced ? IDQUERY_FIND_SPACED : 0, spans.data(), spans.size(),
-                                &count)) == IDQUERY_ERROR_BUFFER_TOO_SMALL) {
-    spans.resize(count);
+  while ((status = idquery_find_numbers(text.data(), text.size(), static_cast<int>(encoding),
+                                        spaced ? IDQUERY_FIND_SPACED : 0, numbers.data(),
+                                        numbers.size(), &count)) ==
+         IDQUERY_ERROR_BUFFER_TOO_SMALL) {
+    numbers.resize(count);
   }
   detail::Check(status);
   std::vector<Found> found;
   found.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string_view written = text.substr(spans[i].offset, spans[i].size);
-    found.push_back({spans[i].offset, spans[i].size, spans[i].plausible != 0, written,
-                     detail::AsciiNumber(written, encoding)});
+    const idquery_span& span = numbers[i].span;
+    found.push_back({span.offset, span.size, span.plausible != 0,
+                     text.substr(span.offset, span.size), numbers[i].number, numbers[i].column});
   }
   return found;
 }

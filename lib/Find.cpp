@@ -5,6 +5,7 @@
 #include <data/BuiltInCodes.h>
 #include <idquery/idquery.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -23,14 +24,13 @@ idq::TFindOptions FindOptionsOf(int encoding, int flags) {
           .countColumns = false};
 }
 
-}  // namespace
-
-extern "C" {
-
-idquery_status idquery_find(const char* text, size_t size, int encoding, int flags,
-                            idquery_span* spans, size_t capacity, size_t* count) {
+// Finds the candidates of a text into the caller's `capacity` items, each written by `write`, and
+// their count into *count, as idquery_find says.
+template <typename Item, typename Write>
+idquery_status FindInto(const char* text, size_t size, int encoding, int flags, Item* items,
+                        size_t capacity, size_t* count, bool countColumns, Write write) {
   if (count != nullptr) *count = 0;
-  if ((text == nullptr && size != 0) || (spans == nullptr && capacity != 0) || count == nullptr) {
+  if ((text == nullptr && size != 0) || (items == nullptr && capacity != 0) || count == nullptr) {
     return IDQUERY_ERROR_NULL_POINTER;
   }
   if (!IsEncoding(encoding) || (flags & ~IDQUERY_FIND_SPACED) != 0) {
@@ -38,21 +38,45 @@ idquery_status idquery_find(const char* text, size_t size, int encoding, int fla
   }
   const idq::TCodeHistory& codes = idq::BuiltInCodeHistory();
   const idq::TCivilDate today = idq::Today();
+  idq::TFindOptions options = FindOptionsOf(encoding, flags);
+  options.countColumns = countColumns;
   std::size_t found = 0;
   try {
-    idq::FindNumbers(TextOf(text, size), FindOptionsOf(encoding, flags),
-                     [&](const idq::TFoundNumber& number) {
-                       if (found < capacity) {
-                         spans[found] = {number.offset, number.length,
-                                         idq::IsValidNumber(number.number, codes, today)};
-                       }
-                       ++found;
-                     });
+    idq::FindNumbers(TextOf(text, size), options, [&](const idq::TFoundNumber& number) {
+      if (found < capacity) {
+        write(items[found], number, idq::IsValidNumber(number.number, codes, today));
+      }
+      ++found;
+    });
   } catch (const std::bad_alloc&) {
     return IDQUERY_ERROR_OUT_OF_MEMORY;
   }
   *count = found;
   return found > capacity ? IDQUERY_ERROR_BUFFER_TOO_SMALL : IDQUERY_OK;
+}
+
+}  // namespace
+
+extern "C" {
+
+idquery_status idquery_find(const char* text, size_t size, int encoding, int flags,
+                            idquery_span* spans, size_t capacity, size_t* count) {
+  return FindInto(text, size, encoding, flags, spans, capacity, count, false,
+                  [](idquery_span& span, const idq::TFoundNumber& number, bool plausible) {
+                    span = {number.offset, number.length, plausible};
+                  });
+}
+
+idquery_status idquery_find_numbers(const char* text, size_t size, int encoding, int flags,
+                                    idquery_found* found, size_t capacity, size_t* count) {
+  return FindInto(text, size, encoding, flags, found, capacity, count, true,
+                  [](idquery_found& to, const idq::TFoundNumber& number, bool plausible) {
+                    to.span = {number.offset, number.length, plausible};
+                    to.column = number.column;
+                    std::memset(to.number, 0, sizeof to.number);
+                    std::memcpy(to.number, number.number.data(),
+                                std::min(number.number.size(), sizeof to.number - 1));
+                  });
 }
 
 idquery_status idquery_mask(const char* text, size_t size, int encoding, int flags, int keep_first,

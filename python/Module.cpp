@@ -203,18 +203,20 @@ void RaiseFor(idquery_status status, const char* function) {
   throw py::value_error(std::string(function) + ": " + idquery_status_text(status));
 }
 
-// The spans of the candidates in `data` as (offset, size, plausible), in bytes.
+// The candidates in `data` as (offset, size, column, plausible, number): the offset and size in
+// bytes, the column in characters, the number in ASCII (a str).
 py::list Find(const py::bytes& data, int encoding, int flags) {
   const std::string_view text = data;
-  std::vector<idquery_span> spans;
+  std::vector<idquery_found> numbers;
   std::size_t count = 0;
   {
     py::gil_scoped_release unlocked;
     idquery_status status =
-        idquery_find(text.data(), text.size(), encoding, flags, nullptr, 0, &count);
+        idquery_find_numbers(text.data(), text.size(), encoding, flags, nullptr, 0, &count);
     if (status == IDQUERY_ERROR_BUFFER_TOO_SMALL) {
-      spans.resize(count);
-      status = idquery_find(text.data(), text.size(), encoding, flags, spans.data(), count, &count);
+      numbers.resize(count);
+      status = idquery_find_numbers(text.data(), text.size(), encoding, flags, numbers.data(),
+                                    count, &count);
     }
     if (status != IDQUERY_OK) {
       py::gil_scoped_acquire locked;
@@ -222,8 +224,9 @@ py::list Find(const py::bytes& data, int encoding, int flags) {
     }
   }
   py::list found;
-  for (const idquery_span& span : spans) {
-    found.append(py::make_tuple(span.offset, span.size, span.plausible != 0));
+  for (const idquery_found& number : numbers) {
+    found.append(py::make_tuple(number.span.offset, number.span.size, number.column,
+                                number.span.plausible != 0, py::str(number.number)));
   }
   return found;
 }

@@ -85,10 +85,6 @@ class Found(NamedTuple):
     result: Result
 
 
-# Full-width digits and X, x as the query reads them; the blanks of spaced groups go.
-_ASCII_FORM = str.maketrans("０１２３４５６７８９Ｘｘ", "0123456789Xx", " \t")
-
-
 def _encoded(text, function):
     """The bytes of text and the library's encoding of them: str as UTF-8, bytes as GBK."""
     if isinstance(text, str):
@@ -111,20 +107,13 @@ def find(text, spaced=False):
     data, encoding = _encoded(text, "find()")
     spans = _idquery._find(data, encoding, _idquery.FIND_SPACED if spaced else 0)
     found = []
-    chars = scanned = 0  # str characters in data[:scanned]
-    for offset, size, plausible in spans:
+    for offset, size, column, plausible, number in spans:
         if encoding == _idquery.GBK:
-            start, end, written = offset, offset + size, text[offset : offset + size]
-            number = written.decode("gbk").translate(_ASCII_FORM).encode()
+            start, end, number = offset, offset + size, number.encode()
         else:
-            # Characters before the span: the bytes that start one in UTF-8.
-            chars += len(data[scanned:offset].decode("utf-8", "surrogatepass"))
-            scanned = offset
-            start = chars
-            written = data[offset : offset + size].decode("utf-8", "surrogatepass")
-            end = start + len(written)
-            number = written.translate(_ASCII_FORM)
-        found.append(Found(start, end, written, plausible, query(number)))
+            start = column  # a str's index counts its characters, as the column does
+            end = start + len(data[offset : offset + size].decode("utf-8", "surrogatepass"))
+        found.append(Found(start, end, text[start:end], plausible, query(number)))
     return found
 
 

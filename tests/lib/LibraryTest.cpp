@@ -253,6 +253,18 @@ TEST(LibraryFind, ReportsMisuseAsAStatus) {
             IDQUERY_ERROR_INVALID_ARGUMENT);
   EXPECT_EQ(idquery_find(nullptr, 0, IDQUERY_UTF8, 0, nullptr, 0, &count), IDQUERY_OK);
   EXPECT_EQ(count, 0u);
+  idquery_found found{};
+  EXPECT_EQ(idquery_find_numbers(text, 18, IDQUERY_UTF8, 0, &found, 1, nullptr),
+            IDQUERY_ERROR_NULL_POINTER);
+  EXPECT_EQ(idquery_find_numbers(text, 18, IDQUERY_UTF8, 0, nullptr, 1, &count),
+            IDQUERY_ERROR_NULL_POINTER);
+  EXPECT_EQ(idquery_find_numbers(text, 18, IDQUERY_GBK, IDQUERY_MASK_ALL, &found, 1, &count),
+            IDQUERY_ERROR_INVALID_ARGUMENT);
+  EXPECT_EQ(idquery_find_numbers(text, 18, IDQUERY_UTF8, 0, nullptr, 0, &count),
+            IDQUERY_ERROR_BUFFER_TOO_SMALL);
+  EXPECT_EQ(count, 1u);
+  ASSERT_EQ(idquery_find_numbers(text, 18, IDQUERY_UTF8, 0, &found, 1, &count), IDQUERY_OK);
+  EXPECT_STREQ(found.number, text);
 
   const struct {
     const char* text;
@@ -464,15 +476,16 @@ TEST(LibraryCpp, FindsTheNumbersTheCLibraryFindsWithTheirTextsAndAsciiForms) {
   struct TExpected {
     std::string_view written, number;
     bool plausible;
+    std::size_t column;
   };
   const std::vector<TExpected> found = {
-      {"110101199003074514", "110101199003074514", true},
-      {"１１０１０１１９８５０６１５１０２ｘ", "11010119850615102x", true},
-      {"110101900307451", "110101900307451", true},
-      {"110101199003074515", "110101199003074515", false},
+      {"110101199003074514", "110101199003074514", true, 3},
+      {"１１０１０１１９８５０６１５１０２ｘ", "11010119850615102x", true, 23},
+      {"110101900307451", "110101900307451", true, 42},
+      {"110101199003074515", "110101199003074515", false, 58},
   };
   std::vector<TExpected> spacedFound = found;
-  spacedFound.push_back({"110101 19900307 4514", "110101199003074514", true});
+  spacedFound.push_back({"110101 19900307 4514", "110101199003074514", true, 77});
   const std::string gbk = Gbk(utf8);
   const struct {
     const std::string& text;
@@ -505,6 +518,7 @@ TEST(LibraryCpp, FindsTheNumbersTheCLibraryFindsWithTheirTextsAndAsciiForms) {
       const std::string written(call.expected[i].written);
       EXPECT_EQ(number.text, call.encoding == idquery::Encoding::Gbk ? Gbk(written) : written);
       EXPECT_EQ(number.number, call.expected[i].number);
+      EXPECT_EQ(number.column, call.expected[i].column);
     }
   }
   EXPECT_EQ(idquery::Query(idquery::Find(utf8)[1].number).birth_date, "1985年06月15日");
