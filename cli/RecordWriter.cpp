@@ -1,7 +1,7 @@
 #include "RecordWriter.h"
 
 #include <platform/CodePage.h>
-#include <platform/GbkToUtf8Table.h>
+#include <platform/GbkOutput.h>
 
 #include "detail/FieldEscapes.h"
 #include "detail/LineOutput.h"
@@ -66,18 +66,14 @@ class TRecordLine {
         forSpreadsheet_(forSpreadsheet),
         separator_(separator),
         csvQuoted_(csvQuoted),
-        toUtf8_(format == TOutputFormat::Json || encoding == TEncoding::Utf8),
-        gbkTable_(toUtf8_ ? &TGbkToUtf8Table::Get() : nullptr),
+        output_(format == TOutputFormat::Json || encoding == TEncoding::Utf8),
         converted_(converted) {}
 
   TLineOutput& Line() { return line_; }
 
   // A GBK text in the output encoding: itself, or its UTF-8 kept until the next call.
   std::string_view InOutputEncoding(std::string_view gbk) {
-    if (!toUtf8_ || IsAscii(gbk)) return gbk;
-    converted_.clear();
-    AppendGbkAsUtf8(gbk, converted_);
-    return converted_;
+    return output_.Converted(gbk, converted_);
   }
 
   // A text already in the output encoding, as a field or a JSON string.
@@ -107,11 +103,11 @@ class TRecordLine {
   // escapes are ASCII bytes of their own, which convert to themselves; a text without them is
   // converted straight into the line.
   void AppendResultText(std::string_view gbk, bool numberColumn) {
-    if (toUtf8_ && !forSpreadsheet_) {
+    if (output_.ToUtf8() && !forSpreadsheet_) {
       const bool json = format_ == TOutputFormat::Json;
-      char* at = line_.Room(MaxTableUtf8Size(gbk.size()) + 2);
+      char* at = line_.Room(output_.MaxSize(gbk.size()) + 2);
       if (json) *at++ = '"';
-      if (char* end = gbkTable_->TryWrite(at, gbk, EscapedBy(format_, csvQuoted_))) {
+      if (char* end = output_.TryWrite(at, gbk, EscapedBy(format_, csvQuoted_))) {
         if (json) *end++ = '"';
         line_.Wrote(end);
         return;
@@ -186,8 +182,7 @@ class TRecordLine {
   bool forSpreadsheet_;
   char separator_;
   const TByteSet& csvQuoted_;
-  bool toUtf8_;
-  const TGbkToUtf8Table* gbkTable_;
+  TGbkOutput output_;
   std::string& converted_;
 };
 

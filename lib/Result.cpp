@@ -4,7 +4,7 @@
 #include <data/BuiltInTable.h>
 #include <idquery/idquery.h>
 #include <platform/CodePage.h>
-#include <platform/GbkToUtf8Table.h>
+#include <platform/GbkOutput.h>
 
 #include <algorithm>
 #include <array>
@@ -21,30 +21,31 @@ namespace {
 static_assert(kLibraryFieldCount == IDQUERY_FIELD_COUNT,
               "idquery_field and the C library's fields of core/Answer.h differ");
 
-// One text of a result: bytes to copy as they are, or GBK to write as UTF-8.
+// One text of a result: a GBK text of the query, for `output` to put into the output encoding, or
+// bytes already in it.
 struct TPiece {
   std::string_view bytes;
-  bool toUtf8;
+  bool gbk;
 };
 
 // Writes every piece and the NUL after it into `result`, in one pass over a buffer sized once; a
-// text the GBK table cannot hold sends all through the code-page layer's whole conversion.
-void WritePieces(idquery_result& result, const std::array<TPiece, IDQUERY_FIELD_COUNT>& pieces) {
+// text that only TGbkOutput::Append can write sends all through it.
+void WritePieces(idquery_result& result, const std::array<TPiece, IDQUERY_FIELD_COUNT>& pieces,
+                 const TGbkOutput& output) {
   std::size_t room = 0;
   for (const TPiece& piece : pieces) {
-    room += (piece.toUtf8 ? MaxTableUtf8Size(piece.bytes.size()) : piece.bytes.size()) + 1;
+    room += (piece.gbk ? output.MaxSize(piece.bytes.size()) : piece.bytes.size()) + 1;
   }
   // The buffer never shrinks, so that a result used again writes over its bytes instead of
   // zeroing new ones.
   std::string& texts = result.texts;
   if (texts.size() < room) texts.resize(room);
-  const TGbkToUtf8Table& table = TGbkToUtf8Table::Get();
   char* at = texts.data();
   for (std::size_t field = 0; field < pieces.size(); ++field) {
     result.starts[field] = static_cast<std::size_t>(at - texts.data());
     const TPiece& piece = pieces[field];
-    if (piece.toUtf8 && !IsAscii(piece.bytes)) {
-      at = table.TryWrite(at, piece.bytes);
+    if (piece.gbk) {
+      at = output.TryWrite(at, piece.bytes);
       if (at == nullptr) break;
     } else {
       at = std::copy(piece.bytes.begin(), piece.bytes.end(), at);
@@ -55,8 +56,8 @@ void WritePieces(idquery_result& result, const std::array<TPiece, IDQUERY_FIELD_
     texts.clear();
     for (std::size_t field = 0; field < pieces.size(); ++field) {
       result.starts[field] = texts.size();
-      if (pieces[field].toUtf8) {
-        AppendGbkAsUtf8(pieces[field].bytes, texts);
+      if (pieces[field].gbk) {
+        output.Append(pieces[field].bytes, texts);
       } else {
         texts.append(pieces[field].bytes);
       }
@@ -84,7 +85,7 @@ void Answer(idquery_result& result, std::string_view number, idquery_encoding in
   // one for each maximal ill-formed subsequence, as the conversion to UTF-16 and back makes it.
   const bool toUtf8 = output == IDQUERY_UTF8;
   std::string replaced;
-  TPiece inputPiece{input == IDQUERY_GBK ? number : gbk, toUtf8 && input == IDQUERY_GBK};
+  TPiece inputPiece{input == IDQUERY_GBK ? number : gbk, input == IDQUERY_GBK};
   if (input == IDQUERY_UTF8 && toUtf8) {
     if (hadInvalidUtf8) replaced = Utf16ToUtf8(Utf8ToUtf16(number));
     inputPiece.bytes = hadInvalidUtf8 ? std::string_view(replaced) : number;
@@ -93,9 +94,9 @@ void Answer(idquery_result& result, std::string_view number, idquery_encoding in
   for (std::size_t field = 0; field < pieces.size(); ++field) {
     const TAnswerField& row = kAnswerFields[kLibraryFieldRows[field]];
     pieces[field] =
-        row.type == TFieldType::Input ? inputPiece : TPiece{row.value(answer).text, toUtf8};
+        row.type == TFieldType::Input ? inputPiece : TPiece{row.value(answer).text, true};
   }
-  WritePieces(result, pieces);
+  WritePieces(result, pieces, TGbkOutput(toUtf8));
   result.checkPassed = answer.shown.CheckPassed;
 }
 

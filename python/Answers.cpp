@@ -12,36 +12,22 @@ namespace {
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
-void AppendUtf8(std::string& text, Py_UCS4 c) {
-  if (c >= 0xD800 && c <= 0xDFFF) {
-    text += kReplacement;
-  } else if (c < 0x80) {
-    text += static_cast<char>(c);
-  } else if (c < 0x800) {
-    text += static_cast<char>(0xC0 | (c >> 6));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    text += static_cast<char>(0xE0 | (c >> 12));
-    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    text += static_cast<char>(0xF0 | (c >> 18));
-    text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // A str that UTF-8 cannot hold (lone surrogates, as surrogateescape decoding leaves them) is
 // answered as the text with U+FFFD for each: the query sees a "?" for it, as for any character
-// GBK cannot hold, and the input shows the replacement as it does for ill-formed UTF-8.
+// GBK cannot hold, and the input shows the replacement as it does for ill-formed UTF-8. Python's
+// own encoder writes a lone surrogate as ED A0..BF 80..BF, which starts no character of UTF-8;
+// each becomes U+FFFD, of as many bytes.
 std::string WithSurrogatesReplaced(PyObject* text) {
-  const Py_ssize_t length = PyUnicode_GET_LENGTH(text);
-  const int kind = PyUnicode_KIND(text);
-  const void* data = PyUnicode_DATA(text);
-  std::string utf8;
-  utf8.reserve(static_cast<std::size_t>(length) * 3);
-  for (Py_ssize_t i = 0; i < length; ++i) AppendUtf8(utf8, PyUnicode_READ(kind, data, i));
+  PyObject* encoded = PyUnicode_AsEncodedString(text, "utf-8", "surrogatepass");
+  if (encoded == nullptr) throw py::error_already_set();
+  std::string utf8(PyBytes_AS_STRING(encoded), static_cast<std::size_t>(PyBytes_GET_SIZE(encoded)));
+  Py_DECREF(encoded);
+  for (std::size_t i = 0; i + 2 < utf8.size(); ++i) {
+    if (utf8[i] == '\xED' && static_cast<unsigned char>(utf8[i + 1]) >= 0xA0) {
+      utf8.replace(i, 3, kReplacement);
+      i += 2;
+    }
+  }
   return utf8;
 }
 
