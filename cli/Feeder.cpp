@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "UnicodeForms.h"
+
 namespace idq {
 namespace {
 
@@ -50,17 +52,15 @@ void AnswerBeforeWaiting(TByteSource& source, TPipeline& pipeline) {
   pipeline.Flush();
 }
 
-// A UTF-16 text (as a spreadsheet's "Unicode text" is) would be read as bytes that mean nothing;
-// its byte order mark tells it.
-void RefuseUtf16(std::string_view firstChunk) {
-  for (const std::string_view mark : {std::string_view("\xFF\xFE"), std::string_view("\xFE\xFF")}) {
-    if (firstChunk.starts_with(mark)) {
-      throw TInputRefused(std::string("UTF-16 (byte order mark ") +
-                          (mark[0] == '\xFF' ? "FF FE" : "FE FF") +
-                          "), not read: save it as UTF-8 or GBK, or convert it, e.g. with "
-                          "iconv -f UTF-16 -t UTF-8");
-    }
-  }
+// A UTF-16 or UTF-32 text (as a spreadsheet's "Unicode text" is) would be read as bytes that
+// mean nothing; its byte order mark tells it.
+void RefuseUtf16And32(std::string_view firstChunk) {
+  const TUnicodeForm form = UnicodeFormOf(firstChunk);
+  if (form == TUnicodeForm::Unmarked || form == TUnicodeForm::Utf8) return;
+  const bool utf16 = form == TUnicodeForm::Utf16Le || form == TUnicodeForm::Utf16Be;
+  throw TInputRefused(DescribeForm(form) +
+                      ", not read: save it as UTF-8 or GBK, or convert it, e.g. with iconv -f " +
+                      (utf16 ? "UTF-16" : "UTF-32") + " -t UTF-8");
 }
 
 // Reads past the rest of a record too long to keep; gives the bytes after its end, or sets
@@ -121,7 +121,7 @@ void FeedInput(TByteSource& source, std::string_view name, const TSettings& sett
       chunk->input.resize(recordEnd);
       carryScanned = carry.size();
     }
-    if (first) RefuseUtf16(chunk->input);
+    if (first) RefuseUtf16And32(chunk->input);
     // A byte order mark that opens a UTF-8 input (as some editors write) is no part of its
     // first record.
     if (first && settings.encoding == TEncoding::Utf8 &&

@@ -61,18 +61,20 @@ bool ForEachInput(
 }
 
 // --find and --mask: exit status as grep's, 0 when --find found a number (or --mask read every
-// input), 1 when it found none, 2 when an input could not be read.
+// input), 1 when it found none or a line was not valid in the encoding, 2 when an input could
+// not be read.
 int ScanText(std::span<const std::string> inputs, TByteSource& standardInput,
              const TSettings& settings, const TDivisionTable& table, std::ostream& out,
              std::ostream& err) {
-  TTextScan scan(settings, table, out);
+  TTextScan scan(settings, table, out, err);
   if (settings.header) scan.WriteHeader();
   const bool readAll = ForEachInput(
       inputs, standardInput, err,
       [&](TByteSource& source, std::string_view shownName) { scan.Scan(source, shownName); });
   scan.Finish();
   if (!readAll) return kExitFailure;
-  return settings.mode == TMode::Find && !scan.FoundAny() ? kExitInputProblem : kExitClean;
+  const bool noneFound = settings.mode == TMode::Find && !scan.FoundAny();
+  return noneFound || scan.ReportedAny() ? kExitInputProblem : kExitClean;
 }
 
 // --make: the numbers, one per line; a region the table does not hold, or fewer distinct numbers

@@ -40,6 +40,12 @@ struct TReadError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// An input that is not read: its header names no column as asked, or it is in a form that is not
+// read (UTF-32; UTF-16 where lines are answered); the run goes on with the next input.
+struct TInputRefused : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 // The run was interrupted (see CatchInterrupts): it stops after the chunk being written.
 struct TInterrupted {};
 

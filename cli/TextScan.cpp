@@ -3,6 +3,7 @@
 #include <core/Answer.h>
 #include <core/NumberValidity.h>
 #include <data/BuiltInCodes.h>
+#include <platform/CodePage.h>
 
 #include <array>
 #include <vector>
@@ -15,13 +16,21 @@ namespace {
 constexpr std::size_t kReadSize = std::size_t{1} << 20;
 // Output is written once this much has gathered.
 constexpr std::size_t kWriteSize = std::size_t{1} << 20;
+// Past this many lines not valid in the encoding, an input's are only counted.
+constexpr std::size_t kShownPerProblem = 100;
+
+const char* NameOf(TTextEncoding encoding) {
+  return encoding == TTextEncoding::Utf8 ? "UTF-8" : "GBK";
+}
 
 }  // namespace
 
-TTextScan::TTextScan(const TSettings& settings, const TDivisionTable& table, std::ostream& out)
+TTextScan::TTextScan(const TSettings& settings, const TDivisionTable& table, std::ostream& out,
+                     std::ostream& err)
     : settings_(settings),
       table_(table),
       out_(out),
+      err_(err),
       findOptions_{.encoding = settings.encoding == TEncoding::Gbk ? TTextEncoding::Gbk
                                                                    : TTextEncoding::Utf8,
                    .spaced = settings.spaced,
@@ -43,14 +52,26 @@ void TTextScan::Scan(TByteSource& source, std::string_view name) {
   inLine_ = false;
   textOffset_ = 0;
   lineColumn_ = 0;
+  invalidLines_ = 0;
   std::string pending;  // the line not yet ended
   std::vector<char> buffer(kReadSize);
+  bool first = true;
   try {
     for (;;) {
       if (!source.AwaitInput(0)) Write(true);
       const std::size_t count = source.Read(buffer.data(), buffer.size());
-      if (count == 0) break;
       std::string_view data(buffer.data(), count);
+      if (first) {
+        data = StartInput(source, buffer, count);
+        first = false;
+      } else if (count == 0) {
+        break;
+      }
+      if (utf16_) {
+        decoded_.clear();
+        utf16_->Decode(data, decoded_);
+        data = decoded_;
+      }
       // Whole lines are scanned where they lie; only a line's unended part is copied.
       for (std::size_t end; (end = data.find('\n')) != std::string_view::npos;) {
         if (pending.empty()) {
@@ -66,18 +87,78 @@ void TTextScan::Scan(TByteSource& source, std::string_view name) {
       pending.append(data);
       if (pending.size() >= settings_.maxRecordBytes) ScanPiece(pending);
     }
+    std::string oddByte;
+    if (utf16_) oddByte = utf16_->Finish(pending);
     if (!pending.empty() || inLine_) {
       ScanText(pending, true);
       // The next input's first line starts a line of its own.
-      unendedLine_ = settings_.mode == TMode::Mask;
+      if (settings_.mode == TMode::Mask) {
+        std::string lineEnd;
+        EncodeUtf16("\n", utf16_ && utf16_->BigEndian(), lineEnd);
+        lineEnd_ = utf16_ ? lineEnd : std::string(1, '\n');
+      }
     }
+    // An odd last byte of UTF-16 is no character: it is copied as it was.
+    if (settings_.mode == TMode::Mask) output_ += oddByte;
   } catch (...) {
+    utf16_.reset();
     Write(false);
     throw;
   }
+  utf16_.reset();
   Write(false);
+  if (invalidLines_ > kShownPerProblem) {
+    err_ << "idquery-cli: " << name_ << ": " << invalidLines_ - kShownPerProblem
+         << " more lines not valid " << NameOf(inputOptions_.encoding) << ", not shown\n";
+  }
 }
 
+void TTextScan::ReportInvalidLine() {
+  reportedAny_ = true;
+  lineReported_ = true;
+  if (++invalidLines_ > kShownPerProblem) return;
+  // Whatever was written before the message comes first.
+  Write(true);
+  const bool utf8 = inputOptions_.encoding == TTextEncoding::Utf8;
+  err_ << "idquery-cli: " << name_ << ':' << lineNumber_ << ": not valid "
+       << NameOf(inputOptions_.encoding) << ", scanned as it is (is it "
+       << (utf8 ? "GBK? try --encoding gbk" : "UTF-8? try --encoding utf-8") << ")\n";
+}
+
+std::string_view TTextScan::StartInput(TByteSource& source, std::vector<char>& buffer,
+                                       std::size_t count) {
+  inputOptions_ = findOptions_;
+  // A pipe may give the first bytes one by one.
+  while (count > 0 && count < buffer.size() &&
+         MayOpenByteOrderMark(std::string_view(buffer.data(), count))) {
+    const std::size_t more = source.Read(buffer.data() + count, buffer.size() - count);
+    if (more == 0) break;
+    count += more;
+  }
+  const std::string_view data(buffer.data(), count);
+  const TUnicodeForm form = UnicodeFormOf(data);
+  if (form == TUnicodeForm::Utf32Le || form == TUnicodeForm::Utf32Be) {
+    throw TInputRefused(DescribeForm(form) +
+                        ", not read: save it as UTF-8, UTF-16 or GBK, or convert it, e.g. with "
+                        "iconv -f UTF-32 -t UTF-8");
+  }
+  const bool utf16 = form == TUnicodeForm::Utf16Le || form == TUnicodeForm::Utf16Be;
+  // A UTF-8 mark is no character of the first line either.
+  if (!utf16 && !(form == TUnicodeForm::Utf8 && inputOptions_.encoding == TTextEncoding::Utf8))
+    return data;
+  const std::string_view mark = ByteOrderMarkOf(form);
+  if (settings_.mode == TMode::Mask) {
+    output_ += lineEnd_;
+    lineEnd_.clear();
+    output_ += mark;
+  }
+  textOffset_ = mark.size();
+  if (utf16) {
+    utf16_.emplace(form == TUnicodeForm::Utf16Be);
+    inputOptions_.encoding = TTextEncoding::Utf8;
+  }
+  return data.substr(mark.size());
+}
 void TTextScan::Finish() { Write(true); }
 
 void TTextScan::Write(bool flush) {
@@ -91,7 +172,7 @@ void TTextScan::Write(bool flush) {
 
 void TTextScan::ScanPiece(std::string& pending) {
   // A cut is looked for in the last megabytes only; a line without one grows on to the next.
-  const TCutPoint cut = LastCutPoint(pending, findOptions_, kReadSize);
+  const TCutPoint cut = LastCutPoint(pending, inputOptions_, kReadSize);
   if (cut.at == 0) return;
   ScanText(std::string_view(pending).substr(0, cut.at), false);
   pending.erase(0, cut.at);
@@ -104,40 +185,53 @@ void TTextScan::ScanText(std::string_view text, bool endsLine) {
     ++lineNumber_;
     lineColumn_ = 0;
     inLine_ = true;
+    lineReported_ = false;
   }
-  if (unendedLine_) {
-    output_ += '\n';
-    unendedLine_ = false;
-  }
-  std::size_t copied = 0;  // bytes of the text already in the output, when masking
+  // UTF-16 is valid by its reading: a lone surrogate is a character of its own.
+  if (!utf16_ && !lineReported_ && !IsValidText(text, inputOptions_.encoding)) ReportInvalidLine();
+  output_ += lineEnd_;
+  lineEnd_.clear();
   const bool masking = settings_.mode == TMode::Mask;
-  FindNumbers(text, findOptions_, [&](const TFoundNumber& found) {
+  // UTF-16 is masked as UTF-8, then written back.
+  std::string& masked = utf16_ ? masked_ : output_;
+  std::size_t copied = 0;  // bytes of the text already masked
+  FindNumbers(text, inputOptions_, [&](const TFoundNumber& found) {
     if (pieceInWord_ && found.offset == 0) return;  // the end of a longer run
     const bool plausible = IsValidNumber(found.number, BuiltInCodeHistory(), today_);
     if (settings_.plausibleOnly && !plausible) return;
     const std::string_view written = text.substr(found.offset, found.length);
     if (masking) {
-      output_.append(text.substr(copied, found.offset - copied));
-      AppendMasked(output_, written, findOptions_.encoding, settings_.mask);
+      masked.append(text.substr(copied, found.offset - copied));
+      AppendMasked(masked, written, inputOptions_.encoding, settings_.mask);
       copied = found.offset + found.length;
       return;
     }
     foundAny_ = true;
+    const std::size_t offset =
+        textOffset_ + (utf16_ ? Utf16Size(text.substr(0, found.offset)) : found.offset);
+    // UTF-16 is read as UTF-8, which GBK output converts.
+    const bool toGbk = utf16_ && settings_.encoding == TEncoding::Gbk;
     const std::array<std::string, 6> fields = {std::string(name_),
                                                std::to_string(lineNumber_),
-                                               std::to_string(textOffset_ + found.offset),
+                                               std::to_string(offset),
                                                std::to_string(lineColumn_ + found.column + 1),
-                                               std::string(written),
+                                               toGbk ? Utf8ToGbk(written) : std::string(written),
                                                plausible ? "true" : "false"};
     writer_.AppendRecord(output_, fields, 4, AnswerIdNumber(found.number, table_));
   });
-  if (masking) output_.append(text.substr(copied));
-  textOffset_ += text.size();
+  if (masking) {
+    masked.append(text.substr(copied));
+    if (utf16_) {
+      EncodeUtf16(masked_, utf16_->BigEndian(), output_);
+      masked_.clear();
+    }
+  }
+  textOffset_ += utf16_ ? Utf16Size(text) : text.size();
   pieceInWord_ = false;
   if (endsLine) {
     inLine_ = false;
-  } else if (findOptions_.countColumns) {
-    lineColumn_ += CountCharacters(text, findOptions_.encoding);
+  } else if (inputOptions_.countColumns) {
+    lineColumn_ += CountCharacters(text, inputOptions_.encoding);
   }
 }
 

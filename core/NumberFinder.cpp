@@ -4,6 +4,8 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 
 #include "NumberRules.h"
 #include "RegionLookup.h"
@@ -154,6 +156,18 @@ class TFinder {
       at = Visit(at);
   }
 
+  // Characters before `offset`; offsets asked for only grow.
+  std::size_t ColumnAt(std::size_t offset) {
+    if (encoding_ == TTextEncoding::Gbk) {
+      gbk_.To(text_, offset);
+      // The walk counts the four bytes of a four-byte character as four.
+      return gbk_.column - 3 * fourByteCharacters_;
+    }
+    utf8Column_ += detail::CountNonContinuation(text_, utf8ColumnAt_, offset);
+    utf8ColumnAt_ = offset;
+    return utf8Column_;
+  }
+
  private:
   // Takes the run of letters and digits that the byte at `at` may start; returns where to look
   // on.
@@ -167,7 +181,13 @@ class TFinder {
   }
 
   bool StartsDigit(std::size_t at) {
-    if (text_[at] >= '0' && text_[at] <= '9') return true;  // never a second byte in GBK
+    if (text_[at] >= '0' && text_[at] <= '9') {
+      // Never a GBK second byte, but GB18030 also has four-byte characters.
+      if (encoding_ == TTextEncoding::Utf8 || at == 0 || !IsLead(at - 1)) return true;
+      const unsigned place = FourBytePlace(at);
+      fourByteCharacters_ += place == 4 ? 1 : 0;
+      return place == 0;
+    }
     if (encoding_ == TTextEncoding::Gbk) {
       const bool fullWidthDigit = at + 1 < text_.size() &&
                                   static_cast<unsigned char>(text_[at + 1]) >= 0xB0 &&
@@ -190,9 +210,37 @@ class TFinder {
       const TCharacter c = ReadCharacter(text_, at - 3, encoding_);
       return c.bytes == 3 && IsWord(c.kind);
     }
-    if (before < 0x40) return IsWord(kAsciiKinds[before]);  // never a second byte
+    if (before < 0x40) {  // never a second byte, but perhaps the fourth of four
+      if (at >= 2 && IsDigit(at - 1) && IsLead(at - 2) && FourBytePlace(at - 1) == 4) return false;
+      return IsWord(kAsciiKinds[before]);
+    }
     gbk_.To(text_, at);
     return IsWord(ReadCharacter(text_, gbk_.previous, encoding_).kind);
+  }
+
+  bool IsLead(std::size_t at) const { return IsGbkLeadByte(static_cast<unsigned char>(text_[at])); }
+  bool IsDigit(std::size_t at) const { return text_[at] >= '0' && text_[at] <= '9'; }
+  bool IsLeadAndDigit(std::size_t at) const {
+    return at + 1 < text_.size() && IsLead(at) && IsDigit(at + 1);
+  }
+
+  // Where the digit at `at`, after a lead byte, stands in a GBK text read as GB18030, whose
+  // four-byte characters are a lead byte, a digit, a lead byte and a digit: 2 or 4 for their
+  // second or fourth byte, 0 for a digit of its own. In a chain of lead-and-digit pairs (which
+  // GBK never has) the first pair that starts a character starts one of four bytes, and so on
+  // by twos; a digit is asked after every digit of its chain before it.
+  unsigned FourBytePlace(std::size_t at) {
+    std::size_t first = at - 1;
+    while (first >= 2 && IsLeadAndDigit(first - 2)) first -= 2;
+    if (first != chainFirst_) {
+      chainFirst_ = first;
+      gbk_.To(text_, first);
+      // Else its lead byte is the second byte of the character before.
+      chainStart_ = gbk_.at == first ? first : first + 2;
+    }
+    if (at - 1 < chainStart_) return 0;
+    if ((at - 1 - chainStart_) / 2 % 2 == 1) return 4;
+    return IsLeadAndDigit(at + 1) ? 2 : 0;
   }
 
   // The ASCII case in line: runs of digits and letters are read a character at a time.
@@ -256,23 +304,15 @@ class TFinder {
     found_({offset, end - offset, countColumns_ ? ColumnAt(offset) : 0, std::move(number)});
   }
 
-  // Characters before `offset`; offsets asked for only grow.
-  std::size_t ColumnAt(std::size_t offset) {
-    if (encoding_ == TTextEncoding::Gbk) {
-      gbk_.To(text_, offset);
-      return gbk_.column;
-    }
-    utf8Column_ += detail::CountNonContinuation(text_, utf8ColumnAt_, offset);
-    utf8ColumnAt_ = offset;
-    return utf8Column_;
-  }
-
   std::string_view text_;
   TTextEncoding encoding_;
   bool spaced_;
   bool countColumns_;
   const std::function<void(const TFoundNumber&)>& found_;
   TGbkWalk gbk_;
+  std::size_t chainFirst_ = std::string_view::npos;  // of the last chain of lead-and-digit pairs
+  std::size_t chainStart_ = 0;                       // where its first four-byte character starts
+  std::size_t fourByteCharacters_ = 0;               // before the last digit looked at
   std::size_t utf8ColumnAt_ = 0;
   std::size_t utf8Column_ = 0;
 };
@@ -304,11 +344,41 @@ std::vector<TFoundNumber> FindNumbers(std::string_view text, const TFindOptions&
   return numbers;
 }
 
+bool IsValidText(std::string_view text, TTextEncoding encoding) {
+  if (encoding == TTextEncoding::Utf8) return IsValidUtf8(text);
+  // GBK's pairs alone, the most of text, are seen at once; else it is read character by
+  // character for GB18030's four bytes.
+  if (detail::IsPairedGbk(text)) return true;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  // Runs of ASCII are passed eight bytes at a time.
+  const auto eightAscii = [&](std::size_t at) {
+    std::uint64_t word = 0x80;
+    if (at + 8 <= text.size()) std::memcpy(&word, text.data() + at, 8);
+    return (word & 0x8080808080808080) == 0;
+  };
+  for (std::size_t at = 0; at < text.size();) {
+    if (byte(at) < 0x80) {
+      at += eightAscii(at) ? 8 : 1;
+    } else if (GbkCharacterLength(text, at) == 2) {
+      at += 2;
+    } else if (at + 3 < text.size() && IsGbkLeadByte(byte(at)) && IsGbkLeadByte(byte(at + 2)) &&
+               byte(at + 1) >= '0' && byte(at + 1) <= '9' && byte(at + 3) >= '0' &&
+               byte(at + 3) <= '9') {
+      at += 4;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::size_t CountCharacters(std::string_view text, TTextEncoding encoding) {
   if (encoding == TTextEncoding::Utf8) return detail::CountNonContinuation(text, 0, text.size());
-  TGbkWalk walk;
-  walk.To(text, text.size());
-  return walk.column;
+  // The finder's walk over every digit counts the four-byte characters.
+  const std::function<void(const TFoundNumber&)> ignore = [](const TFoundNumber&) {};
+  TFinder finder(text, {.encoding = encoding}, ignore);
+  finder.Run();
+  return finder.ColumnAt(text.size());
 }
 
 TCutPoint LastCutPoint(std::string_view text, const TFindOptions& options, std::size_t window) {

@@ -41,6 +41,10 @@ void FindNumbers(std::string_view text, const TFindOptions& options,
                  const std::function<void(const TFoundNumber&)>& found);
 std::vector<TFoundNumber> FindNumbers(std::string_view text, const TFindOptions& options = {});
 
+// Whether the text is valid in the encoding: UTF-8; or GBK, whose every byte above 0x80 starts
+// a character of two bytes, or of four as GB18030 writes those GBK has not.
+bool IsValidText(std::string_view text, TTextEncoding encoding);
+
 // Characters in the text, counted as FindNumbers counts a number's column.
 std::size_t CountCharacters(std::string_view text, TTextEncoding encoding);
 

@@ -1,5 +1,11 @@
 #include "CodePage.h"
 
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "detail/CodePageBackend.h"
 
 namespace idq {
@@ -10,6 +16,63 @@ constexpr char16_t kReplacementCharacter = u'\uFFFD';
 bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+#if defined(__SSE2__)
+// The kinds of 64 bytes of UTF-8, as bit j for byte j.
+struct TUtf8Kinds {
+  std::uint64_t continuation = 0;  // 0x80 to 0xBF
+  std::uint64_t lead2 = 0;         // 0xC2 to 0xDF
+  std::uint64_t lead3 = 0;         // 0xE0 to 0xEF
+  std::uint64_t lead4 = 0;         // 0xF0 to 0xF4
+  std::uint64_t bad = 0;           // 0xC0, 0xC1, 0xF5 to 0xFF
+  std::uint64_t e0 = 0, ed = 0, f0 = 0, f4 = 0;
+  std::uint64_t from0xA0 = 0, from0x90 = 0;  // at least that
+};
+
+bool IsAsciiBlock(const char* at) {
+  const auto load = [&](unsigned j) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + j));
+  };
+  const __m128i any =
+      _mm_or_si128(_mm_or_si128(load(0), load(16)), _mm_or_si128(load(32), load(48)));
+  return _mm_movemask_epi8(any) == 0;
+}
+
+TUtf8Kinds Utf8KindsOf(const char* at) {
+  TUtf8Kinds kinds;
+  // As signed bytes, with 0x80 flipped, unsigned order is signed order.
+  const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+  const auto at_least = [&](__m128i bytes, unsigned char value) {
+    const __m128i bound = _mm_set1_epi8(static_cast<char>((value ^ 0x80) - 1));
+    return _mm_cmpgt_epi8(bytes, bound);
+  };
+  const auto bits = [](__m128i mask, unsigned shift) {
+    return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(mask))} << shift;
+  };
+  for (unsigned j = 0; j < 64; j += 16) {
+    const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + j));
+    const __m128i bytes = _mm_xor_si128(raw, flip);
+    const __m128i c0 = at_least(bytes, 0xC0), c2 = at_least(bytes, 0xC2);
+    const __m128i e0 = at_least(bytes, 0xE0), f0 = at_least(bytes, 0xF0);
+    const __m128i f5 = at_least(bytes, 0xF5);
+    kinds.continuation |= bits(_mm_andnot_si128(c0, raw), j);
+    kinds.lead2 |= bits(_mm_andnot_si128(e0, c2), j);
+    kinds.lead3 |= bits(_mm_andnot_si128(f0, e0), j);
+    kinds.lead4 |= bits(_mm_andnot_si128(f5, f0), j);
+    kinds.bad |= bits(_mm_or_si128(_mm_andnot_si128(c2, c0), f5), j);
+    const auto equal = [&](unsigned char value) {
+      return bits(_mm_cmpeq_epi8(raw, _mm_set1_epi8(static_cast<char>(value))), j);
+    };
+    kinds.e0 |= equal(0xE0);
+    kinds.ed |= equal(0xED);
+    kinds.f0 |= equal(0xF0);
+    kinds.f4 |= equal(0xF4);
+    kinds.from0xA0 |= bits(at_least(bytes, 0xA0), j);
+    kinds.from0x90 |= bits(at_least(bytes, 0x90), j);
+  }
+  return kinds;
+}
+#endif
 
 // Length of the UTF-8 sequence that starts the text, and whether it is well-formed. An
 // ill-formed one is its maximal subpart: the longest start of a well-formed sequence, at least
@@ -71,7 +134,37 @@ std::u16string Utf8ToUtf16(std::string_view utf8, bool* hadInvalidUtf8) {
 }  // namespace
 
 bool IsValidUtf8(std::string_view utf8) {
-  for (std::size_t i = 0; i < utf8.size();) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Whole blocks of 64 bytes at a time, by masks of the bytes' kinds (bit j for byte j): every
+  // byte that a lead byte needs after it is a continuation byte, and no other byte is; a lead
+  // byte whose second byte has a narrower range (E0, ED, F0, F4) has it.
+  std::uint64_t needed = 0;  // continuation bytes that the last block's lead bytes need in this
+  std::uint64_t narrow = 0;  // bytes of this block that must be below 0xA0 (after ED) or 0x90
+  std::uint64_t wide = 0;    // bytes that must be 0xA0 or above (after E0) or 0x90 (after F0)
+  std::uint64_t narrow90 = 0, wide90 = 0;
+  for (; i + 64 <= utf8.size(); i += 64) {
+    if (needed == 0 && IsAsciiBlock(utf8.data() + i)) continue;
+    const TUtf8Kinds kinds = Utf8KindsOf(utf8.data() + i);
+    const std::uint64_t leads = kinds.lead2 | kinds.lead3 | kinds.lead4;
+    const std::uint64_t longer = kinds.lead3 | kinds.lead4;
+    const std::uint64_t required = needed | leads << 1 | longer << 2 | kinds.lead4 << 3;
+    const bool seconds = ((narrow | kinds.ed << 1) & kinds.from0xA0) == 0 &&
+                         ((wide | kinds.e0 << 1) & ~kinds.from0xA0) == 0 &&
+                         ((narrow90 | kinds.f4 << 1) & kinds.from0x90) == 0 &&
+                         ((wide90 | kinds.f0 << 1) & ~kinds.from0x90) == 0;
+    if (required != kinds.continuation || kinds.bad != 0 || !seconds) return false;
+    needed = leads >> 63 | longer >> 62 | kinds.lead4 >> 61;
+    narrow = kinds.ed >> 63;
+    wide = kinds.e0 >> 63;
+    narrow90 = kinds.f4 >> 63;
+    wide90 = kinds.f0 >> 63;
+  }
+  // A sequence the last block began ends in the rest, whose start is read again.
+  while (needed != 0 && i > 0 && (static_cast<unsigned char>(utf8[i - 1]) & 0xC0) == 0x80) --i;
+  if (needed != 0 && i > 0) --i;
+#endif
+  for (; i < utf8.size();) {
     bool wellFormed = true;
     i += NextUtf8Sequence(utf8.substr(i), wellFormed);
     if (!wellFormed) return false;

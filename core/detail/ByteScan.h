@@ -79,6 +79,7 @@ inline std::size_t CountNonContinuation(std::string_view text, std::size_t from,
 struct TGbkByteMasks {
   std::uint64_t lead = 0;
   std::uint64_t trail = 0;
+  std::uint64_t high = 0;  // 0x80 and above
 };
 
 inline TGbkByteMasks GbkByteMasks(std::string_view text, std::size_t from, std::size_t count) {
@@ -93,6 +94,7 @@ inline TGbkByteMasks GbkByteMasks(std::string_view text, std::size_t from, std::
       const __m128i ascii = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(63)),
                                           _mm_cmplt_epi8(bytes, _mm_set1_epi8(127)));
       masks.lead |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(lead))} << i;
+      masks.high |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(bytes))} << i;
       masks.trail |=
           std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(high, ascii)))} << i;
     }
@@ -102,6 +104,7 @@ inline TGbkByteMasks GbkByteMasks(std::string_view text, std::size_t from, std::
   for (std::size_t i = 0; i < count; ++i) {
     const auto byte = static_cast<unsigned char>(text[from + i]);
     masks.lead |= std::uint64_t{IsGbkLeadByte(byte)} << i;
+    masks.high |= std::uint64_t{byte >= 0x80} << i;
     masks.trail |= std::uint64_t{IsGbkTrailByte(byte)} << i;
   }
   return masks;
@@ -119,20 +122,27 @@ struct TGbkStarts {
 // But in a run of bytes that can each be the second of a character begun by the byte before them
 // ("pairable"), the byte before the run starts a character, so the run's bytes are seconds and
 // starts by turns beginning with a second: its seconds lie an even distance from its first byte.
-inline TGbkStarts FindGbkStarts(std::string_view text, std::size_t from, std::size_t to) {
+// The second bytes of characters among the block's bytes, given whether the byte before the
+// block is a lead byte that starts a character.
+inline std::uint64_t GbkSeconds(const TGbkByteMasks& masks, bool afterLead) {
   constexpr std::uint64_t kEvenBits = 0x5555555555555555;
+  const std::uint64_t pairable = ((masks.lead << 1) | std::uint64_t{afterLead}) & masks.trail;
+  const std::uint64_t runFirsts = pairable & ~(pairable << 1);
+  // Adding a run's first bit carries through the whole run: the runs that begin at an odd bit.
+  const std::uint64_t oddRuns = ((pairable + (runFirsts & ~kEvenBits)) ^ pairable) & pairable;
+  return pairable & (kEvenBits ^ oddRuns);
+}
+
+inline std::uint64_t BlockBits(std::size_t size) {
+  return size == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
+}
+
+inline TGbkStarts FindGbkStarts(std::string_view text, std::size_t from, std::size_t to) {
   TGbkStarts starts;
   for (std::size_t block = from; block < to; block += 64) {
     const std::size_t size = std::min<std::size_t>(64, to - block);
     const TGbkByteMasks masks = GbkByteMasks(text, block, size);
-    const std::uint64_t pairable =
-        ((masks.lead << 1) | std::uint64_t{starts.endsInLead}) & masks.trail;
-    const std::uint64_t runFirsts = pairable & ~(pairable << 1);
-    // Adding a run's first bit carries through the whole run: the runs that begin at an odd bit.
-    const std::uint64_t oddRuns = ((pairable + (runFirsts & ~kEvenBits)) ^ pairable) & pairable;
-    const std::uint64_t seconds = pairable & (kEvenBits ^ oddRuns);
-    const std::uint64_t inBlock = size == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
-    const std::uint64_t blockStarts = ~seconds & inBlock;
+    const std::uint64_t blockStarts = ~GbkSeconds(masks, starts.endsInLead) & BlockBits(size);
     starts.count += static_cast<std::size_t>(std::popcount(blockStarts));
     if (blockStarts != 0) {
       starts.last = block + static_cast<std::size_t>(63 - std::countl_zero(blockStarts));
@@ -140,6 +150,26 @@ inline TGbkStarts FindGbkStarts(std::string_view text, std::size_t from, std::si
     starts.endsInLead = ((blockStarts & masks.lead) >> (size - 1) & 1) != 0;
   }
   return starts;
+}
+
+// Whether every byte of the text above 0x7F is one of a pair of GBK, read 64 bytes at a time as
+// FindGbkStarts reads them: no character starts with 0x80 or 0xFF, or with a lead byte that no
+// second byte follows.
+inline bool IsPairedGbk(std::string_view text) {
+  bool endsInLead = false;
+  for (std::size_t block = 0; block < text.size(); block += 64) {
+    const std::size_t size = std::min<std::size_t>(64, text.size() - block);
+    const TGbkByteMasks masks = GbkByteMasks(text, block, size);
+    if ((masks.high & BlockBits(size)) == 0 && !endsInLead) continue;
+    const std::uint64_t seconds = GbkSeconds(masks, endsInLead);
+    if (endsInLead && (seconds & 1) == 0) return false;
+    const std::uint64_t starts = ~seconds & BlockBits(size);
+    const std::uint64_t leadStarts = starts & masks.lead;
+    if ((starts & masks.high & ~masks.lead) != 0) return false;
+    if ((leadStarts & ~(seconds >> 1) & BlockBits(size - 1)) != 0) return false;
+    endsInLead = (leadStarts >> (size - 1) & 1) != 0;
+  }
+  return !endsInLead;
 }
 
 }  // namespace idq::detail

@@ -130,24 +130,31 @@ TEST(IdqueryCli, CountsTheMessagesOfOneProblemPastTheFirstHundredOfAnInput) {
   EXPECT_EQ(messages[201], "idquery-cli: <stdin>: 1 more record without field 2, not shown");
 }
 
-TEST(IdqueryCli, RefusesUtf16InputWithAMessageThatSaysSo) {
+TEST(IdqueryCli, RefusesUtf16And32InputWithAMessageThatNamesIt) {
   using namespace std::string_literals;
-  for (const std::string& mark : {"\xFF\xFE"s, "\xFE\xFF"s}) {
-    // "1" and a line feed, little- or big-endian.
-    TTempFile utf16("utf16.txt", mark + (mark[0] == '\xFF' ? "1\0\n\0"s
-                                                           : "\0"s
-                                                             "1\0\n"s));
-    TTempFile good("after-utf16.txt", "110101209901010017\n");
+  const struct {
+    std::string text;  // "1" and a line feed
+    std::string described, iconvName;
+  } cases[] = {
+      {"\xFF\xFE"s + "1\0\n\0"s, "UTF-16LE (byte order mark FF FE)", "UTF-16"},
+      {"\xFE\xFF"s + "\0"s + "1\0\n"s, "UTF-16BE (byte order mark FE FF)", "UTF-16"},
+      {"\xFF\xFE\0\0"s + "1\0\0\0\n\0\0\0"s, "UTF-32LE (byte order mark FF FE 00 00)", "UTF-32"},
+      {"\0\0\xFE\xFF"s + "\0\0\0"s + "1\0\0\0\n"s, "UTF-32BE (byte order mark 00 00 FE FF)",
+       "UTF-32"},
+  };
+  for (const auto& c : cases) {
+    TTempFile unicode("unicode.txt", c.text);
+    TTempFile good("after-unicode.txt", "110101209901010017\n");
     for (const char* encoding : {"utf-8", "gbk"}) {
-      SCOPED_TRACE(encoding);
+      SCOPED_TRACE(c.described + " " + encoding);
       const test::TCliRun run =
-          RunOnBeijing({"--encoding", encoding, utf16.Path(), good.Path()}, "");
+          RunOnBeijing({"--encoding", encoding, unicode.Path(), good.Path()}, "");
       EXPECT_EQ(run.status, kExitFailure);
       EXPECT_EQ(Lines(run.out).size(), 1u);  // the next file is read
-      EXPECT_EQ(run.err, "idquery-cli: " + utf16.Path() + ": UTF-16 (byte order mark " +
-                             (mark[0] == '\xFF' ? "FF FE" : "FE FF") +
-                             "), not read: save it as UTF-8 or GBK, or convert it, e.g. with "
-                             "iconv -f UTF-16 -t UTF-8\n");
+      EXPECT_EQ(run.err, "idquery-cli: " + unicode.Path() + ": " + c.described +
+                             ", not read: save it as UTF-8 or GBK, or convert it, e.g. with "
+                             "iconv -f " +
+                             c.iconvName + " -t UTF-8\n");
     }
   }
 }

@@ -83,6 +83,108 @@ TEST(IdqueryCliFind, ReadsGbkAndNumbersPrintedInGroupsWhenAsked) {
   EXPECT_EQ(fields[5], "true");
 }
 
+TEST(IdqueryCliFind, ReadsTheFourByteCharactersOfGb18030AsOneInGbk) {
+  const std::string grinning = "\x95\x32\x82\x36";  // U+1F600 in GB18030
+  const std::string text = grinning + "110101199003074514 " + grinning + "\n";
+  EXPECT_EQ(RunOnBeijing({"--mask", "--encoding=gbk"}, text).out,
+            grinning + "110101********4514 " + grinning + "\n");
+  const test::TCliRun run = RunOnBeijing({"--find", "--encoding=gbk"}, text);
+  ASSERT_EQ(Lines(run.out).size(), 1u);
+  EXPECT_EQ(Fields(Lines(run.out)[0])[3], "2");
+}
+
+// `text` in UTF-16, little- or big-endian, with its byte order mark.
+std::string Utf16File(std::u16string_view text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  }
+  return bytes;
+}
+
+TEST(IdqueryCliMask, ReadsUtf16AndWritesItBackInTheSameByteOrder) {
+  // A lone surrogate and an odd last byte stay as they were.
+  const std::u16string text =
+      u"id 110101199003074514\r\n名：１１０１０１９００３０７４５１ \U0001F600\xD800 "
+      u"110101900307451";
+  const std::u16string masked =
+      u"id 110101********4514\r\n名：１１０１０１＊＊＊＊＊７４５１ \U0001F600\xD800 "
+      u"110101*****7451";
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+    TTempFile file("utf16.txt", Utf16File(text, bigEndian) + "\x31");
+    test::TCliRun run = RunOnBeijing({"--mask", file.Path(), file.Path()}, "");
+    EXPECT_EQ(run.status, kExitClean);
+    EXPECT_EQ(run.err, "");
+    const std::string once = Utf16File(masked, bigEndian) + "\x31";
+    EXPECT_TRUE(run.out ==
+                once + (bigEndian ? std::string("\0\n", 2) : std::string("\n\0", 2)) + once);
+
+    run = RunOnBeijing({"--find", "--encoding=gbk", file.Path()}, "");
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 3u);
+    // Offsets in bytes of the file, its byte order mark first; columns in characters.
+    EXPECT_EQ(Fields(lines[0])[2], "8");
+    EXPECT_EQ(Fields(lines[1])[2], "52");
+    EXPECT_EQ(Fields(lines[1])[3], "3");
+    EXPECT_EQ(Fields(lines[1])[4], Gbk("１１０１０１９００３０７４５１"));
+    EXPECT_EQ(Fields(lines[2])[3], "22");
+  }
+}
+
+TEST(IdqueryCliMask, LeavesNothingToFindInRandomUtf16AndChangesOnlyTheMaskedCharacters) {
+  const std::u16string units[] = {
+      u"1",      u"0",      u"110101199003074514", u"１",    u" ", u"\n", u"a", u"中",
+      u"\xD800", u"\xDC00", u"\U0001F600",         u"\x0A31"};
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    std::u16string text;
+    for (std::size_t n = random() % 200; n > 0; --n) text += units[random() % std::size(units)];
+    const bool bigEndian = round % 2 == 1;
+    const std::string input = Utf16File(text, bigEndian);
+    const test::TCliRun run = RunOnBeijing({"--mask"}, input);
+    ASSERT_EQ(run.out.size(), input.size());
+    for (std::size_t at = 2; at < input.size(); at += 2) {
+      const auto unit = [&](const std::string& bytes) {
+        const auto b = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+        return bigEndian ? b(at) << 8 | b(at + 1) : b(at + 1) << 8 | b(at);
+      };
+      if (unit(run.out) == unit(input)) continue;
+      EXPECT_TRUE(unit(run.out) == '*' || unit(run.out) == 0xFF0A) << round << " at " << at;
+    }
+    EXPECT_EQ(RunOnBeijing({"--find"}, run.out).status, kExitInputProblem) << round;
+  }
+}
+
+TEST(IdqueryCliMask, ReportsLinesNotValidInTheEncodingWithAHint) {
+  const std::string gbk = Gbk("号码：１１０１０１１９９００３０７４５１４\n");
+  test::TCliRun run = RunOnBeijing({"--mask"}, "ok\n" + gbk + gbk);
+  EXPECT_EQ(run.status, kExitInputProblem);
+  EXPECT_EQ(run.out, "ok\n" + gbk + gbk);  // scanned as it is: nothing to mask in UTF-8
+  EXPECT_EQ(run.err,
+            "idquery-cli: <stdin>:2: not valid UTF-8, scanned as it is (is it GBK? try --encoding "
+            "gbk)\n"
+            "idquery-cli: <stdin>:3: not valid UTF-8, scanned as it is (is it GBK? try --encoding "
+            "gbk)\n");
+  run = RunOnBeijing({"--find", "--encoding=gbk"}, "\x80 110101199003074514\n");
+  EXPECT_EQ(run.status, kExitInputProblem);
+  EXPECT_EQ(Lines(run.out).size(), 1u);
+  EXPECT_EQ(run.err,
+            "idquery-cli: <stdin>:1: not valid GBK, scanned as it is (is it UTF-8? try --encoding "
+            "utf-8)\n");
+  // GB18030's four-byte characters are valid.
+  EXPECT_EQ(RunOnBeijing({"--mask", "--encoding=gbk"}, "\x95\x32\x82\x36\n").status, kExitClean);
+
+  std::string many;
+  for (int i = 0; i < 102; ++i) many += "\xFF\n";
+  run = RunOnBeijing({"--mask"}, many);
+  const std::vector<std::string> messages = Lines(run.err);
+  ASSERT_EQ(messages.size(), 101u);
+  EXPECT_EQ(messages[100], "idquery-cli: <stdin>: 2 more lines not valid UTF-8, not shown");
+}
+
 TEST(IdqueryCliFind, ExitsAsGrepDoes) {
   TTempFile numbers("numbers.txt", "110101199003074514\n");
   EXPECT_EQ(RunOnBeijing({"--find"}, "no number here\n").status, kExitInputProblem);
@@ -187,8 +289,9 @@ TEST(IdqueryCliMask, ChangesNothingButTheMaskedCharacters) {
     const TPlantedText text = PlantNumbers(gbk, gbk ? 2u : 1u);
     const std::string encoding = gbk ? "--encoding=gbk" : "--encoding=utf-8";
     test::TCliRun run = RunOnBeijing({"--mask", encoding}, text.input);
-    EXPECT_EQ(run.status, kExitClean);
-    EXPECT_EQ(run.err, "");
+    // Its stray bytes are reported, and scanned as they are.
+    EXPECT_EQ(run.status, kExitInputProblem);
+    EXPECT_NE(run.err.find(": not valid "), std::string::npos);
     EXPECT_EQ(run.out.size(), text.input.size());
     EXPECT_TRUE(run.out == text.masked) << encoding;
     EXPECT_TRUE(RunOnBeijing({"--mask", "--mask-all", encoding}, text.input).out == text.masked);
@@ -245,7 +348,7 @@ TEST(IdqueryCliScan, ScansALongLineInPiecesAsIfWhole) {
       const test::TCliRun whole = RunOnBeijing({mode, "--spaced"}, text);
       const test::TCliRun pieces = RunOnBeijing({mode, "--spaced", "--max-record-bytes=1K"}, text);
       EXPECT_EQ(pieces.status, whole.status) << mode;
-      EXPECT_EQ(pieces.err, "");
+      EXPECT_EQ(pieces.err, whole.err);
       EXPECT_TRUE(pieces.out == whole.out) << mode;
     }
   }

@@ -119,9 +119,10 @@ TEST(FindNumbers, AgreesWithTheTextReadAsAListOfCharacters) {
   const std::vector<std::string> utf8 = {"１",   "０",   "Ｘ",       "ｘ",       "ａ",   "：",
                                          "号",   "\xEF", "\xEF\xBC", "\xBC\x91", "\x80", "\xBF",
                                          "\xC0", "\xC1", "\xE5",     "\xF5",     "\xFF"};
-  const std::vector<std::string> gbk = {Gbk("１"), Gbk("０"), Gbk("Ｘ"),  Gbk("ａ"),  Gbk("："),
-                                        Gbk("号"), "\xA3",    "\x81\x41", "\xB0\xA3", "\xB1",
-                                        "\x80",    "\x81",    "\xFE",     "\xFF"};
+  const std::vector<std::string> gbk = {
+      Gbk("１"), Gbk("０"),  Gbk("Ｘ"),          Gbk("ａ"),  Gbk("："), Gbk("号"),
+      "\xA3",    "\x81\x41", "\xB0\xA3",         "\xB1",     "\x80",    "\x81",
+      "\xFE",    "\xFF",     "\x95\x32\x82\x36", "\x81\x30", "\xA3\x35"};
   std::mt19937 random(23);
   for (const TTextEncoding encoding : {TTextEncoding::Utf8, TTextEncoding::Gbk}) {
     std::vector<std::string> pieces = shared;
@@ -131,6 +132,13 @@ TEST(FindNumbers, AgreesWithTheTextReadAsAListOfCharacters) {
       std::string text;
       for (std::size_t count = random() % 100; count > 0; --count)
         text += pieces[random() % pieces.size()];
+      if (encoding == TTextEncoding::Gbk) {
+        // Valid when no byte above 0x7F stands alone.
+        bool valid = true;
+        for (const test::TListedCharacter& c : test::ListCharacters(text, encoding))
+          valid = valid && (c.bytes > 1 || static_cast<unsigned char>(text[c.offset]) < 0x80);
+        ASSERT_EQ(IsValidText(text, encoding), valid) << testing::PrintToString(text);
+      }
       for (const bool spaced : {false, true}) {
         const TFindOptions options{encoding, spaced};
         std::vector<TFoundNumber> listed = test::FindNumbersInCharacterList(text, options);

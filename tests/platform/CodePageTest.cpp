@@ -183,5 +183,41 @@ TEST(CodePage, PrefixGivesTheSameUnitsAsTheWholeText) {
   }
 }
 
+// Whole blocks are checked a block at a time: the verdict is that of the sequence-by-sequence
+// reading that conversion makes, a sequence cut by a block's end or the text's included.
+TEST(CodePage, IsValidUtf8AgreesWithTheConversion) {
+  const std::vector<std::string> pieces = {"a",
+                                           " 1",
+                                           "\xC2\x80",
+                                           "\xDF\xBF",
+                                           "中",
+                                           "\xE0\xA0\x80",
+                                           "\xE0\x9F\x80",
+                                           "\xED\x9F\xBF",
+                                           "\xED\xA0\x80",
+                                           "\xEF\xBF\xBF",
+                                           "\xF0\x90\x80\x80",
+                                           "\xF0\x8F\xBF\xBF",
+                                           "\xF4\x8F\xBF\xBF",
+                                           "\xF4\x90\x80\x80",
+                                           "\xF5\x80\x80\x80",
+                                           "\xC0\x80",
+                                           "\xC1",
+                                           "\x80",
+                                           "\xBF",
+                                           "\xE4",
+                                           "\xE4\xB8",
+                                           "\xFF",
+                                           "😀"};
+  std::mt19937 random(5);
+  for (int round = 0; round < 50000; ++round) {
+    std::string text(random() % 70, 'x');  // so that pieces cross the block ends
+    for (std::size_t n = random() % 40; n > 0; --n) text += pieces[random() % pieces.size()];
+    bool invalid = false;
+    Utf8ToGbk(text, &invalid);
+    ASSERT_EQ(IsValidUtf8(text), !invalid) << testing::PrintToString(text);
+  }
+}
+
 }  // namespace
 }  // namespace idq

@@ -35,9 +35,16 @@ inline std::vector<TListedCharacter> ListCharacters(std::string_view text, TText
       c.word = AsciiWord(byte(at));
       c.blank = text[at] == ' ' || text[at] == '\t';
     } else if (encoding == TTextEncoding::Gbk) {
+      const auto lead = [&](std::size_t i) { return byte(i) >= 0x81 && byte(i) <= 0xFE; };
+      const auto digit = [&](std::size_t i) { return byte(i) >= 0x30 && byte(i) <= 0x39; };
+      // GB18030's four-byte characters: a lead byte, a digit, a lead byte, a digit.
+      const bool four =
+          at + 3 < text.size() && lead(at) && digit(at + 1) && lead(at + 2) && digit(at + 3);
       const bool pair = byte(at) >= 0x81 && byte(at) <= 0xFE && at + 1 < text.size() &&
                         byte(at + 1) >= 0x40 && byte(at + 1) <= 0xFE && byte(at + 1) != 0x7F;
-      if (pair) {
+      if (four) {
+        c.bytes = 4;
+      } else if (pair) {
         c.bytes = 2;
         // Row 0xA3 is full-width ASCII: 0xA3A1 is '!'.
         if (byte(at) == 0xA3 && byte(at + 1) >= 0xA1) c.word = AsciiWord(byte(at + 1) - 0x80);
