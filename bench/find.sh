@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# idquery-cli --find and --mask on 100 MB of prose with one number in each kilobyte, beside
-# grep -P '\d{17}[\dXx]' on the same file in the same run, both modes on the same prose in GBK,
-# and on text dense with digits, on one core: the median of seven runs of each, in MB/s (10^6
+# idquery-cli --find, --mask and --mask --pseudonymize on 100 MB of prose with one number in each
+# kilobyte, beside grep -P '\d{17}[\dXx]' on the same file in the same run, both modes on the
+# same prose in GBK, and on text dense with digits, on one core: the median of seven runs of each, in MB/s (10^6
 # bytes a second), with the peak resident memory. The files are written once into build-bench/
 # (fixed seeds; delete them to write them again).
 # Usage: bench/find.sh [IDQUERY_CLI]
@@ -69,11 +69,15 @@ PY
 /usr/bin/python3 - "$cli" "$prose" "$prose_gbk" "$dense" "$dense_gbk" <<'PY'
 import os, statistics, subprocess, sys, time
 cli, prose, prose_gbk, dense, dense_gbk = sys.argv[1:]
+key = "build-bench/pseudonym.key"  # a fixed key: the same surrogates every run
+with open(key, "wb") as out:
+    out.write(b"the benchmark's key, 32 bytes..")
 core = min(os.sched_getaffinity(0))
 os.sched_setaffinity(0, {core})
 runs = [
     ("idquery-cli --find", prose, [cli, "--find"]),
     ("idquery-cli --mask", prose, [cli, "--mask"]),
+    ("idquery-cli --mask --pseudonymize", prose, [cli, "--mask", "--pseudonymize", key]),
     ("grep -P '\\d{17}[\\dXx]'", prose, ["grep", "-P", r"\d{17}[\dXx]"]),
     ("idquery-cli --find (GBK)", prose_gbk, [cli, "--find", "--encoding", "gbk"]),
     ("idquery-cli --mask (GBK)", prose_gbk, [cli, "--mask", "--encoding", "gbk"]),

@@ -106,6 +106,23 @@ void ParseKeep(const std::string& value, TMaskOptions& mask) {
   }
 }
 
+TSurrogateOptions ParsePseudonymKeep(const std::string& value) {
+  TSurrogateOptions options;
+  for (std::size_t start = 0; start <= value.size();) {
+    const std::size_t comma = std::min(value.find(',', start), value.size());
+    const std::string part = value.substr(start, comma - start);
+    if (part == "region") {
+      options.keepRegion = true;
+    } else if (part == "year") {
+      options.keepYear = true;
+    } else {
+      throw CLI::ValidationError("--pseudonym-keep", "region, year or region,year: " + value);
+    }
+    start = comma + 1;
+  }
+  return options;
+}
+
 char ParseMaskChar(const std::string& value) {
   if (value.size() != 1 || value[0] <= ' ' || value[0] > '~') {
     throw CLI::ValidationError("--mask-char",

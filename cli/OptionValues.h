@@ -46,6 +46,9 @@ void ParseKeep(const std::string& value, TMaskOptions& mask);
 // --mask-char: one printable ASCII character, which has a full-width form of the same width.
 char ParseMaskChar(const std::string& value);
 
+// --pseudonym-keep region,year: what a surrogate keeps of the number.
+TSurrogateOptions ParsePseudonymKeep(const std::string& value);
+
 // A date of --born: YYYY-MM-DD or YYYYMMDD.
 std::optional<TCivilDate> ParseDate(std::string text);
 

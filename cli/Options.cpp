@@ -139,11 +139,32 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
                  "--mask: the characters kept at the start and at the end (default: 6,4)")
       ->type_name("FIRST,LAST")
       ->needs(maskOption);
-  app.add_option("--mask-char", maskChar,
-                 "--mask: the ASCII character that masks; a full-width character is masked "
-                 "with its full-width form (default: *)")
-      ->type_name("CHAR")
-      ->needs(maskOption);
+  CLI::Option* maskCharOption =
+      app.add_option("--mask-char", maskChar,
+                     "--mask: the ASCII character that masks; a full-width character is masked "
+                     "with its full-width form (default: *)")
+          ->type_name("CHAR")
+          ->needs(maskOption);
+  std::string pseudonymKeep;
+  CLI::Option* pseudonymizeOption =
+      app.add_option("--pseudonymize", settings.pseudonymKeyFile,
+                     "--mask: put in place of each number a surrogate that passes its check, the "
+                     "same for the same number under the key read from KEYFILE (16 bytes or "
+                     "more, e.g. head -c 32 /dev/urandom), made with HMAC-SHA-256")
+          ->type_name("KEYFILE")
+          ->needs(maskOption)
+          ->excludes(maskCharOption);
+  app.add_option("--pseudonym-keep", pseudonymKeep,
+                 "--pseudonymize: what the surrogate keeps of the number: region, year or "
+                 "region,year")
+      ->type_name("LIST")
+      ->needs(pseudonymizeOption);
+  app.add_option("--replace-with", settings.replaceWith,
+                 "--mask: put TEXT in place of each whole number, e.g. [ID]")
+      ->type_name("TEXT")
+      ->needs(maskOption)
+      ->excludes(maskCharOption)
+      ->excludes(pseudonymizeOption);
   std::string born;
   std::string sex;
   std::string codes;
@@ -222,6 +243,7 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
     }
     if (!keep.empty()) ParseKeep(keep, settings.mask);
     if (!maskChar.empty()) settings.mask.maskChar = ParseMaskChar(maskChar);
+    if (!pseudonymKeep.empty()) settings.surrogate = ParsePseudonymKeep(pseudonymKeep);
     settings.mode = find ? TMode::Find : mask ? TMode::Mask : TMode::Query;
     if (makeOption->count() > 0) {
       settings.mode = TMode::Make;

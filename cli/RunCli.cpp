@@ -67,6 +67,7 @@ int ScanText(std::span<const std::string> inputs, TByteSource& standardInput,
              const TSettings& settings, const TDivisionTable& table, std::ostream& out,
              std::ostream& err) {
   TTextScan scan(settings, table, out, err);
+  if (!settings.pseudonymKeyFile.empty()) scan.LoadPseudonymKey();
   if (settings.header) scan.WriteHeader();
   const bool readAll = ForEachInput(
       inputs, standardInput, err,

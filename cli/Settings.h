@@ -2,6 +2,7 @@
 
 #include <core/NumberFinder.h>
 #include <core/NumberMaker.h>
+#include <core/Pseudonym.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,9 @@ struct TSettings {
   bool spaced = false;         // numbers printed in groups of 6, 8 and 4 are found too
   bool plausibleOnly = false;  // only the numbers that could be real are written or masked
   TMaskOptions mask;
+  std::string pseudonymKeyFile;  // --pseudonymize: surrogates keyed by this file's bytes
+  TSurrogateOptions surrogate;
+  std::string replaceWith;  // --replace-with, in UTF-8: the whole number becomes it
   std::uint64_t makeCount = 0;
   std::string makeRegion;  // 2, 4 or 6 digits; empty for any county
   TCodeSource makeCodes = TCodeSource::Table;

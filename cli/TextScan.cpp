@@ -1,11 +1,16 @@
 #include "TextScan.h"
 
 #include <core/Answer.h>
+#include <core/NumberMaker.h>
 #include <core/NumberValidity.h>
+#include <core/Pseudonym.h>
 #include <data/BuiltInCodes.h>
 #include <platform/CodePage.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "Output.h"
@@ -18,6 +23,11 @@ constexpr std::size_t kReadSize = std::size_t{1} << 20;
 constexpr std::size_t kWriteSize = std::size_t{1} << 20;
 // Past this many lines not valid in the encoding, an input's are only counted.
 constexpr std::size_t kShownPerProblem = 100;
+
+// A key of fewer bytes than 128 bits is refused.
+constexpr std::size_t kShortestKey = 16;
+// Numbers whose surrogates are remembered, for logs that name the same few again and again.
+constexpr std::size_t kSurrogatesKept = std::size_t{1} << 16;
 
 const char* NameOf(TTextEncoding encoding) {
   return encoding == TTextEncoding::Utf8 ? "UTF-8" : "GBK";
@@ -128,6 +138,8 @@ void TTextScan::ReportInvalidLine() {
 std::string_view TTextScan::StartInput(TByteSource& source, std::vector<char>& buffer,
                                        std::size_t count) {
   inputOptions_ = findOptions_;
+  replacement_ = settings_.encoding == TEncoding::Gbk ? Utf8ToGbk(settings_.replaceWith)
+                                                      : settings_.replaceWith;
   // A pipe may give the first bytes one by one.
   while (count > 0 && count < buffer.size() &&
          MayOpenByteOrderMark(std::string_view(buffer.data(), count))) {
@@ -156,10 +168,53 @@ std::string_view TTextScan::StartInput(TByteSource& source, std::vector<char>& b
   if (utf16) {
     utf16_.emplace(form == TUnicodeForm::Utf16Be);
     inputOptions_.encoding = TTextEncoding::Utf8;
+    replacement_ = settings_.replaceWith;
   }
   return data.substr(mark.size());
 }
 void TTextScan::Finish() { Write(true); }
+
+void TTextScan::LoadPseudonymKey() {
+  const std::string& name = settings_.pseudonymKeyFile;
+  std::ifstream file(std::filesystem::path(reinterpret_cast<const char8_t*>(name.c_str())),
+                     std::ios::binary);
+  const std::string key((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // Only the key's size is ever told, never a byte of it.
+  if (!file.is_open() || file.bad()) {
+    throw TFatalError("--pseudonymize: cannot read the key file " + name);
+  }
+  if (key.size() < kShortestKey) {
+    throw TFatalError("--pseudonymize: the key file " + name + " holds " +
+                      std::to_string(key.size()) + " bytes, fewer than the " +
+                      std::to_string(kShortestKey) +
+                      " a key needs (make one with head -c 32 /dev/urandom)");
+  }
+  keyedHash_ = std::make_unique<TKeyedHash>(key);
+  regions_ = RegionCodes(table_, BuiltInCodeHistory(), "");
+}
+
+const std::string& TTextScan::SurrogateOf(std::string_view number) {
+  const std::string message = PseudonymMessage(number);
+  const std::string key = message + (number.size() == 15 ? "/15" : number.back() == 'x' ? "x" : "");
+  if (const auto known = surrogates_.find(key); known != surrogates_.end()) return known->second;
+  if (surrogates_.size() >= kSurrogatesKept) surrogates_.clear();
+  std::string surrogate =
+      SurrogateNumber(number, keyedHash_->Digest(message), regions_, today_, settings_.surrogate);
+  return surrogates_.emplace(key, std::move(surrogate)).first->second;
+}
+
+void TTextScan::AppendHidden(std::string& out, const TFoundNumber& found,
+                             std::string_view written) {
+  if (!settings_.replaceWith.empty()) {
+    out += replacement_;
+  } else if (keyedHash_) {
+    const std::string& surrogate = SurrogateOf(found.number);
+    AppendWithCharacters(out, written, inputOptions_.encoding,
+                         [&](std::size_t index) { return surrogate[index]; });
+  } else {
+    AppendMasked(out, written, inputOptions_.encoding, settings_.mask);
+  }
+}
 
 void TTextScan::Write(bool flush) {
   if (flush) {
@@ -202,7 +257,7 @@ void TTextScan::ScanText(std::string_view text, bool endsLine) {
     const std::string_view written = text.substr(found.offset, found.length);
     if (masking) {
       masked.append(text.substr(copied, found.offset - copied));
-      AppendMasked(masked, written, inputOptions_.encoding, settings_.mask);
+      AppendHidden(masked, found, written);
       copied = found.offset + found.length;
       return;
     }

@@ -2,11 +2,14 @@
 
 #include <core/DivisionTable.h>
 #include <core/NumberFinder.h>
+#include <platform/KeyedHash.h>
 
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "RecordWriter.h"
@@ -31,6 +34,8 @@ class TTextScan {
   // TInputRefused for UTF-32. An input whose last line has no end is kept apart from the next
   // input's first line.
   void Scan(TByteSource& source, std::string_view name);
+  // Reads --pseudonymize's key file; throws TFatalError when it cannot be read or is too short.
+  void LoadPseudonymKey();
   // Writes what is gathered and flushes it; throws TFatalError when that fails.
   void Finish();
   // Whether --find wrote a record.
@@ -47,6 +52,9 @@ class TTextScan {
   // after its byte order mark.
   std::string_view StartInput(TByteSource& source, std::vector<char>& buffer, std::size_t count);
   void Write(bool flush);
+  // Appends the found number in the form --mask asks for: masked, its surrogate or a text.
+  void AppendHidden(std::string& out, const TFoundNumber& found, std::string_view written);
+  const std::string& SurrogateOf(std::string_view number);
   // Reports the line being scanned as not valid in the encoding, the first 100 of an input.
   void ReportInvalidLine();
 
@@ -59,6 +67,10 @@ class TTextScan {
   std::optional<TUtf16Decoder> utf16_;
   std::string decoded_;  // UTF-16 read as UTF-8
   std::string masked_;   // a UTF-16 line masked, still in UTF-8
+  std::unique_ptr<TKeyedHash> keyedHash_;
+  std::vector<std::string> regions_;                         // that surrogates are of
+  std::unordered_map<std::string, std::string> surrogates_;  // of the numbers met lately
+  std::string replacement_;  // --replace-with in the encoding of the input
   TCivilDate today_;
   TRecordWriter writer_;
   std::string_view name_;

@@ -437,6 +437,23 @@ TCivilDate ChinaDateAt(std::chrono::system_clock::time_point time) {
 
 TCivilDate Today() { return ChinaDateAt(std::chrono::system_clock::now()); }
 
+void AppendWithCharacters(std::string& out, std::string_view span, TTextEncoding encoding,
+                          const std::function<char(std::size_t)>& replacement) {
+  std::size_t index = 0;
+  for (std::size_t at = 0; at < span.size();) {
+    const TCharacter c = ReadCharacter(span, at, encoding);
+    const char put = IsWord(c.kind) ? replacement(index++) : '\0';
+    if (put == '\0') {
+      out.append(span.substr(at, c.bytes));
+    } else if (c.bytes == 1) {
+      out += put;
+    } else {
+      AppendFullWidth(out, put, encoding);
+    }
+    at += c.bytes;
+  }
+}
+
 void AppendMasked(std::string& out, std::string_view span, TTextEncoding encoding,
                   const TMaskOptions& options) {
   std::size_t total = 0;
@@ -445,21 +462,10 @@ void AppendMasked(std::string& out, std::string_view span, TTextEncoding encodin
     total += IsWord(c.kind) ? 1 : 0;
     at += c.bytes;
   }
-  std::size_t index = 0;
-  for (std::size_t at = 0; at < span.size();) {
-    const TCharacter c = ReadCharacter(span, at, encoding);
-    const bool masked =
-        IsWord(c.kind) && index >= options.keepFirst && index + options.keepLast < total;
-    if (!masked) {
-      out.append(span.substr(at, c.bytes));
-    } else if (c.bytes == 1) {
-      out += options.maskChar;
-    } else {
-      AppendFullWidth(out, options.maskChar, encoding);
-    }
-    index += IsWord(c.kind) ? 1 : 0;
-    at += c.bytes;
-  }
+  AppendWithCharacters(out, span, encoding, [&](std::size_t index) {
+    const bool masked = index >= options.keepFirst && index + options.keepLast < total;
+    return masked ? options.maskChar : '\0';
+  });
 }
 
 }  // namespace idq

@@ -99,6 +99,12 @@ constexpr bool MasksEveryNumber(const TMaskOptions& options) {
          options.keepLast < kShortestNumber - options.keepFirst;
 }
 
+// Appends the bytes of the found number's span with each letter or digit, counted from 0,
+// replaced by `replacement(index)` (printable ASCII, full-width in place of a full-width
+// character), or kept where that is 0; blanks between spaced groups stay.
+void AppendWithCharacters(std::string& out, std::string_view span, TTextEncoding encoding,
+                          const std::function<char(std::size_t)>& replacement);
+
 // Appends the bytes of the found number's span with its middle masked; blanks between spaced
 // groups stay, and the output has as many bytes as the span.
 void AppendMasked(std::string& out, std::string_view span, TTextEncoding encoding,

@@ -9,6 +9,7 @@ packages=(
   cmake ninja-build g++ pkg-config python3
   libicu-dev            # code page 936 conversion
   icu-devtools          # uconv: the WebAssembly build's code page tables, made from ICU's
+  libssl-dev            # HMAC-SHA-256 of pseudonyms (OpenSSL's libcrypto)
   libcli11-dev          # idquery-cli options
   nlohmann-json3-dev    # idquery-cli JSON output
   libgtest-dev          # unit tests

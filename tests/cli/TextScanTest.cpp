@@ -185,6 +185,67 @@ TEST(IdqueryCliMask, ReportsLinesNotValidInTheEncodingWithAHint) {
   EXPECT_EQ(messages[100], "idquery-cli: <stdin>: 2 more lines not valid UTF-8, not shown");
 }
 
+TEST(IdqueryCliMask, PseudonymizesTheSameNumberAlikeUnderOneKeyAndOtherwiseUnderAnother) {
+  const std::string key = "key of the test, printable: 0123456789";
+  TTempFile first("key1", key);
+  TTempFile second("key2", "another key, 16 bytes or more");
+  const std::string text =
+      "a 110101199003074514, 110101900307451 x\n"
+      "１１０１０１１９９００３０７４５１４ 110101 19900307 4514 110101199003074515\n";
+  TTempFile input("input.txt", text);
+  const auto pseudonymize = [&](const TTempFile& keyFile, std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {"--mask", "--spaced", "--pseudonymize", keyFile.Path()};
+    args.insert(args.end(), more.begin(), more.end());
+    args.push_back(input.Path());
+    return RunOnBeijing(args, "");
+  };
+  const test::TCliRun run = pseudonymize(first);
+  EXPECT_EQ(run.status, kExitClean);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out.size(), text.size());
+  EXPECT_EQ(run.out.find(key), std::string::npos);
+  // Every surrogate passes its check; a number and its other forms give one surrogate.
+  const test::TCliRun found = RunOnBeijing({"--find", "--spaced", "--format=json"}, run.out);
+  const std::vector<std::string> records = Lines(found.out);
+  ASSERT_EQ(records.size(), 5u);
+  std::vector<std::string> numbers;
+  for (const std::string& record : records) {
+    EXPECT_NE(record.find(R"("check_passed":true)"), std::string::npos) << record;
+    const std::size_t at = record.find(R"("input":")") + 9;
+    numbers.push_back(record.substr(at, record.find('"', at) - at));
+  }
+  // 15 digits hold only a birth in the 1900s.
+  if (numbers[0].substr(6, 2) == "19") {
+    EXPECT_EQ(numbers[1], numbers[0].substr(0, 6) + numbers[0].substr(8, 9));
+  }
+  EXPECT_EQ(numbers[3],
+            numbers[0].substr(0, 6) + " " + numbers[0].substr(6, 8) + " " + numbers[0].substr(14));
+  EXPECT_NE(numbers[4], numbers[0]);
+  EXPECT_TRUE(pseudonymize(first).out == run.out);
+  EXPECT_NE(pseudonymize(second).out.substr(0, 20), run.out.substr(0, 20));
+
+  const std::string kept = pseudonymize(first, {"--pseudonym-keep=region,year"}).out;
+  EXPECT_TRUE(kept.starts_with("a 1101011990")) << kept;
+
+  TTempFile shortKey("short", "15 bytes only..");
+  for (const std::string& missing : {shortKey.Path(), input.Path() + ".none"}) {
+    const test::TCliRun failed =
+        RunOnBeijing({"--mask", "--pseudonymize", missing, input.Path()}, "");
+    EXPECT_EQ(failed.status, kExitFailure);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_NE(failed.err.find("--pseudonymize: "), std::string::npos) << failed.err;
+  }
+}
+
+TEST(IdqueryCliMask, ReplacesEachNumberWithATextInTheInputsEncoding) {
+  EXPECT_EQ(RunOnBeijing({"--mask", "--replace-with=[身份证号]"}, "id 110101199003074514.\n").out,
+            "id [身份证号].\n");
+  EXPECT_EQ(RunOnBeijing({"--mask", "--encoding=gbk", "--replace-with=[身份证号]"},
+                         Gbk("号 110101199003074514\n"))
+                .out,
+            Gbk("号 [身份证号]\n"));
+}
+
 TEST(IdqueryCliFind, ExitsAsGrepDoes) {
   TTempFile numbers("numbers.txt", "110101199003074514\n");
   EXPECT_EQ(RunOnBeijing({"--find"}, "no number here\n").status, kExitInputProblem);
@@ -215,6 +276,12 @@ TEST(IdqueryCliFind, RefusesOptionsThatDoNotFit) {
       {"--mask", "--keep=0,15"},
       {"--mask", "--keep=10,5"},
       {"--mask", "--mask-all", "--plausible-only"},
+      {"--pseudonymize=key"},
+      {"--mask", "--pseudonymize=key", "--mask-char=#"},
+      {"--mask", "--pseudonymize=key", "--replace-with=[ID]"},
+      {"--mask", "--pseudonymize=key", "--pseudonym-keep=sex"},
+      {"--mask", "--pseudonym-keep=region"},
+      {"--replace-with=[ID]"},
       {"--mask", "--mask-char= "},
       {"--mask", "--mask-char=**"},
       {"--mask", "--mask-char=＊"},
