@@ -30,6 +30,8 @@ bench/window.sh
 echo
 bench/js/run.sh
 echo
+bench/cli_vs_validator.sh
+echo
 bench/python.sh --only goals
 echo
 echo "machine: $(nproc --all) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
