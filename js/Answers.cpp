@@ -1,10 +1,13 @@
-// What JavaScript calls beside the C interface: many queries answered in one call, their texts
-// written one after another into one area, so that a batch crosses between JavaScript and
-// WebAssembly a few times, not once for every text. GBK input gives GBK bytes. UTF-8 input gives
-// UTF-16 texts, which JavaScript reads as one string; since most texts recur (a province, a
-// date, 成功), each distinct text is converted and written once and then named by its number,
-// and JavaScript keeps one string for it.
+// What JavaScript calls beside the C interface: many queries answered in one call, their
+// answers written one after another into one area, so that a batch crosses between JavaScript
+// and WebAssembly a few times, not once for every text. The fields are those of idquery-cli's
+// JSON, in its order, from the one table of fields (core/Answer.h). GBK input gives GBK bytes.
+// UTF-8 input gives UTF-16 texts, which JavaScript reads as one string; since most texts recur
+// (a province, a date, 成功), each distinct text is converted and written once and then named by
+// its number, and JavaScript keeps one string for it.
 
+#include <core/Answer.h>
+#include <data/BuiltInTable.h>
 #include <emscripten/emscripten.h>
 #include <idquery/idquery.h>
 #include <malloc.h>
@@ -18,8 +21,15 @@
 
 namespace {
 
-// The texts of a result after its input, which JavaScript already holds.
-constexpr int kFirstAnswerField = IDQUERY_FIELD_INPUT + 1;
+using idq::kAnswerFields;
+using idq::TAnswerField;
+using idq::TFieldType;
+
+// The fields JavaScript is given: those of the JSON, but the input, which it already holds.
+constexpr bool IsGiven(const TAnswerField& field) {
+  return (field.faces & idq::kJsonFace) != 0 && field.type != TFieldType::Input;
+}
+
 // The most distinct texts named by number, so that memory stays bounded whatever is queried;
 // a text beyond them is written out each time, as kWrittenOut.
 constexpr std::uint32_t kMaxKnownTexts = 1u << 16;
@@ -28,9 +38,9 @@ constexpr std::uint32_t kWrittenOut = 0xFFFFFFFF;
 // Where JavaScript finds the answers of the last call, each a 32-bit word of memory.
 struct TAnswers {
   std::uint32_t texts = 0;    // address of the GBK bytes, or of the UTF-16 units of new texts
-  std::uint32_t lengths = 0;  // address of each GBK text's length, or of each new text's
-  std::uint32_t fields = 0;   // UTF-8: address of each field's text number, or kWrittenOut
-  std::uint32_t passed = 0;   // address of a byte per number, 1 when its check passed
+  std::uint32_t lengths = 0;  // UTF-8: address of each new text's length in units
+  std::uint32_t fields = 0;   // address of a word for each given field of each number: a text's
+                              // number (UTF-8) or length (GBK), or 1 or 0 for a flag or colour
   std::uint32_t status = IDQUERY_OK;
 };
 
@@ -43,9 +53,10 @@ struct TArea {
   std::string bytes;
   std::vector<std::uint32_t> lengths;
   std::vector<std::uint32_t> fields;
-  std::vector<std::uint8_t> passed;
   std::unordered_map<std::string, std::uint32_t> known;  // GBK text to its number
   std::string key;
+  std::string gbk;
+  std::string names;
   TAnswers answers;
 };
 
@@ -80,9 +91,46 @@ void PutTextForString(TArea& area, std::string_view gbk) {
   area.lengths.push_back(static_cast<std::uint32_t>(units.size()));
 }
 
+void Answer(TArea& area, std::string_view number, int encoding) {
+  // The input as the library reads it: UTF-8 converted to GBK as the window converts typed text.
+  std::string_view gbk = number;
+  if (encoding == IDQUERY_UTF8 && !idq::IsAscii(number)) {
+    area.gbk = idq::Utf8ToGbk(number);
+    gbk = area.gbk;
+  }
+  const idq::TAnswer answer = idq::AnswerIdNumber(gbk, idq::BuiltInDivisionTable());
+  for (const TAnswerField& field : kAnswerFields) {
+    if (!IsGiven(field)) continue;
+    const idq::TFieldValue value = field.value(answer);
+    if (field.type != TFieldType::Text) {
+      area.fields.push_back(value.yes ? 1 : 0);
+    } else if (encoding == IDQUERY_GBK) {
+      area.bytes.append(value.text);
+      area.fields.push_back(static_cast<std::uint32_t>(value.text.size()));
+    } else {
+      PutTextForString(area, value.text);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" {
+
+// The given fields, one a line: the name, a tab and the type (T text, F flag, C colour).
+EMSCRIPTEN_KEEPALIVE const char* idquery_js_fields() {
+  std::string& names = Area().names;
+  if (names.empty()) {
+    for (const TAnswerField& field : kAnswerFields) {
+      if (!IsGiven(field)) continue;
+      const char type = field.type == TFieldType::Text   ? 'T'
+                        : field.type == TFieldType::Flag ? 'F'
+                                                         : 'C';
+      names.append(field.name).append(1, '\t').append(1, type).append(1, '\n');
+    }
+  }
+  return names.c_str();
+}
 
 // Room for `count` numbers of `bytes` bytes in all: JavaScript writes them there, then their
 // sizes at idquery_js_sizes().
@@ -102,50 +150,21 @@ EMSCRIPTEN_KEEPALIVE const TAnswers* idquery_js_query(int encoding) {
   area.bytes.clear();
   area.lengths.clear();
   area.fields.clear();
-  area.passed.clear();
   area.answers = {};
-  idquery_result* result = idquery_result_new();
-  if (result == nullptr) {
-    area.answers.status = IDQUERY_ERROR_OUT_OF_MEMORY;
+  if (encoding != IDQUERY_UTF8 && encoding != IDQUERY_GBK) {
+    area.answers.status = IDQUERY_ERROR_INVALID_ARGUMENT;
     return &area.answers;
   }
-  try {
-    std::size_t at = 0;
-    for (std::uint32_t size : area.sizes) {
-      const idquery_status status =
-          idquery_query(result, area.input.data() + at, size, encoding, IDQUERY_GBK);
-      at += size;
-      if (status != IDQUERY_OK) {
-        area.answers.status = status;
-        break;
-      }
-      area.passed.push_back(static_cast<std::uint8_t>(idquery_result_check_passed(result)));
-      for (int field = kFirstAnswerField; field < IDQUERY_FIELD_COUNT; ++field) {
-        std::size_t length = 0;
-        const char* text = idquery_result_text(result, field, &length);
-        if (encoding == IDQUERY_GBK) {
-          area.bytes.append(text, length);
-          area.lengths.push_back(static_cast<std::uint32_t>(length));
-        } else {
-          PutTextForString(area, std::string_view(text, length));
-        }
-      }
-    }
-  } catch (const std::bad_alloc&) {
-    area.answers.status = IDQUERY_ERROR_OUT_OF_MEMORY;
+  std::size_t at = 0;
+  for (std::uint32_t size : area.sizes) {
+    Answer(area, std::string_view(area.input.data() + at, size), encoding);
+    at += size;
   }
-  idquery_result_free(result);
   area.answers.texts =
       encoding == IDQUERY_GBK ? Address(area.bytes.data()) : Address(area.units.data());
   area.answers.lengths = Address(area.lengths.data());
   area.answers.fields = Address(area.fields.data());
-  area.answers.passed = Address(area.passed.data());
   return &area.answers;
-}
-
-// The fields a result has after its input, for JavaScript to check its names against.
-EMSCRIPTEN_KEEPALIVE int idquery_js_answer_fields() {
-  return IDQUERY_FIELD_COUNT - kFirstAnswerField;
 }
 
 // Bytes of the heap in use, for the tests to see that nothing is left behind.

@@ -7,8 +7,6 @@ const FIND_SPACED = 1;
 const MASK_PLAUSIBLE_ONLY = 4;
 const MADE_NUMBER_SIZE = 19;
 const STATUS_BUFFER_TOO_SMALL = 3;
-// The texts of a result after its input, which queryPart names as idquery-cli's JSON does.
-const ANSWER_FIELDS = 7;
 // Numbers queried per crossing into the module: enough to spread its cost, few enough that the
 // module's areas stay small.
 const NUMBERS_PER_CALL = 4096;
@@ -79,9 +77,13 @@ function randomSeed() {
 }
 
 export function bindCore(core) {
-  if (core._idquery_js_answer_fields() !== ANSWER_FIELDS) {
-    throw new Error("the module's results have fields this API does not name");
-  }
+  // The fields of an answer after its input, as idquery-cli's JSON names and orders them.
+  const given = core.UTF8ToString(core._idquery_js_fields()).trimEnd().split("\n").map((line) => {
+    const [name, type] = line.split("\t");
+    return { name, type };
+  });
+  const names = given.map((field) => field.name);
+  const types = given.map((field) => field.type);
   const encoder = new TextEncoder();
   // The module's numbered texts, by number (Answers.cpp).
   const known = [];
@@ -114,50 +116,45 @@ export function bindCore(core) {
       at += size;
     }
     const answers = core._idquery_js_query(encoding) >>> 2;
-    const [texts, lengths, fields, passed, status] = core.HEAPU32.subarray(answers, answers + 5);
+    const [texts, lengths, fields, status] = core.HEAPU32.subarray(answers, answers + 4);
     if (status !== 0) fail(status, "query");
-    const checks = core.HEAPU8.subarray(passed, passed + count);
-    let next;
+    const values = core.HEAPU32.subarray(fields >>> 2, (fields >>> 2) + count * names.length);
+    let text;
     if (encoding === UTF8) {
-      // Each field is a text's number: one JavaScript keeps, or the next of the texts written
+      // A text is a number: of a string JavaScript keeps, or of the next of the texts written
       // out in this call (kept, when the number is new).
-      const numbered = core.HEAPU32.subarray(fields >>> 2, (fields >>> 2) + count * ANSWER_FIELDS);
-      const newCount = numbered.reduce((n, id) => n + (id >= known.length ? 1 : 0), 0);
+      let newCount = 0;
+      for (let i = 0; i < values.length; ++i) {
+        if (types[i % types.length] === "T" && values[i] >= known.length) ++newCount;
+      }
       const newLengths = core.HEAPU32.subarray(lengths >>> 2, (lengths >>> 2) + newCount);
       let units = 0;
       for (const length of newLengths) units += length;
       const written = utf16Decoder.decode(core.HEAPU8.subarray(texts, texts + units * 2));
-      let field = 0;
       let offset = 0;
       let newText = 0;
-      next = () => {
-        const id = numbered[field++];
+      text = (id) => {
         if (id < known.length) return known[id];
-        const text = written.slice(offset, (offset += newLengths[newText++]));
-        if (id === known.length) known.push(text);
-        return text;
+        const value = written.slice(offset, (offset += newLengths[newText++]));
+        if (id === known.length) known.push(value);
+        return value;
       };
     } else {
-      const fieldLengths = core.HEAPU32.subarray(lengths >>> 2, (lengths >>> 2) + count * ANSWER_FIELDS);
       const answerBytes = core.HEAPU8;  // anew: the query may have grown the memory
-      let field = 0;
-      let offset = 0;
-      next = () => answerBytes.slice(texts + offset, texts + (offset += fieldLengths[field++]));
+      let offset = texts;
+      text = (length) => answerBytes.slice(offset, (offset += length));
     }
+    let next = 0;
     for (let n = 0; n < count; ++n) {
       const input = numbers[begin + n];
-      // One literal, in the module's order of fields, so that every result has one shape.
-      results.push({
-        input: encoding === UTF8 ? input : Uint8Array.from(input),
-        upgrade_notice: next(),
-        upgraded_number: next(),
-        check_passed: checks[n] === 1,
-        check_text: next(),
-        birth_date: next(),
-        sex: next(),
-        province: next(),
-        locality: next(),
-      });
+      // The fields in the same order every time, so that every result has one shape.
+      const result = { input: encoding === UTF8 ? input : Uint8Array.from(input) };
+      for (let f = 0; f < names.length; ++f) {
+        const value = values[next++];
+        const type = types[f];
+        result[names[f]] = type === "T" ? text(value) : type === "F" ? value === 1 : value === 1 ? "green" : "red";
+      }
+      results.push(result);
     }
   }
 

@@ -30,7 +30,12 @@ const numbers = [
 ];
 
 test("a query answers as the command-line tool's JSON names it", () => {
-  assert.deepEqual(query("110101991301001"), {
+  // The fields the window shows; the comparison with the tool below covers any others.
+  const answer = query("110101991301001");
+  const shown = Object.fromEntries(
+    ["input", "upgrade_notice", "upgraded_number", "check_passed", "check_text", "birth_date", "sex", "province", "locality"]
+      .map((name) => [name, answer[name]]));
+  assert.deepEqual(shown, {
     input: "110101991301001",
     upgrade_notice: "升为18位为:",
     upgraded_number: "110101199913010018",
