@@ -47,11 +47,14 @@ enum TFieldFace : unsigned {
   kJsonFace = 1u << 1,       // a member of idquery-cli's JSON objects
   kCppFace = 1u << 2,        // a member of the C++ interface's Result (idquery/idquery.hpp)
   kPythonFace = 1u << 3,     // a field of the Python Result and a column of query_frame
+  kSqlFace = 1u << 4,  // a column of PostgreSQL's idquery() and a member of the databases' JSON
 };
 
 enum TFieldTrait : unsigned {
   kDigitsTrait = 1u << 0,  // digits of a number: a spreadsheet must keep them as text
   kVariedTrait = 1u << 1,  // a text of its own for most numbers, not one of a few shared ones
+  kTodayTrait = 1u << 2,   // depends on today's date as well as the number: a database must not
+                           // take it for a function of the number alone
 };
 
 // A field's value in one answer: a text (GBK for TFieldType::Text, an ASCII word for a flag and a
@@ -75,7 +78,8 @@ struct TAnswerField {
 
 namespace detail {
 inline TFieldValue FlagValue(bool yes) { return {yes ? "true" : "false", yes}; }
-inline constexpr unsigned kEveryFace = kDelimitedFace | kJsonFace | kCppFace | kPythonFace;
+inline constexpr unsigned kEveryFace =
+    kDelimitedFace | kJsonFace | kCppFace | kPythonFace | kSqlFace;
 }  // namespace detail
 
 // The fields in the order every face writes them.
@@ -90,7 +94,8 @@ inline constexpr std::array kAnswerFields = {
                  "the 18-character number after an upgrade, else empty",
                  [](const TAnswer& a) { return TFieldValue{a.shown.UpgradedNumber}; }},
     TAnswerField{"check_passed", TFieldType::Flag, kNotInLibrary,
-                 kJsonFace | kCppFace | kPythonFace, 0, "true when the check character is right",
+                 kJsonFace | kCppFace | kPythonFace | kSqlFace, 0,
+                 "true when the check character is right",
                  [](const TAnswer& a) { return detail::FlagValue(a.shown.CheckPassed); }},
     TAnswerField{"check_text", TFieldType::Text, 3, detail::kEveryFace, 0, "'成功' or '失败'",
                  [](const TAnswer& a) { return TFieldValue{a.shown.CheckText}; }},
@@ -113,6 +118,22 @@ inline constexpr std::array kAnswerFields = {
                  "'(市辖区)东城区'; empty or partial likewise",
                  [](const TAnswer& a) { return TFieldValue{a.shown.LocalityText}; }},
 };
+
+// How many fields a face carries (a TFieldFace bit), and their rows in the order it writes them.
+constexpr std::size_t FieldCountOf(unsigned face) {
+  std::size_t count = 0;
+  for (const TAnswerField& field : kAnswerFields) count += (field.faces & face) != 0;
+  return count;
+}
+template <unsigned face>
+inline constexpr std::array<const TAnswerField*, FieldCountOf(face)> kFieldsOf = [] {
+  std::array<const TAnswerField*, FieldCountOf(face)> rows{};
+  std::size_t at = 0;
+  for (const TAnswerField& field : kAnswerFields) {
+    if ((field.faces & face) != 0) rows.at(at++) = &field;
+  }
+  return rows;
+}();
 
 // How many fields the C library numbers.
 inline constexpr std::size_t kLibraryFieldCount = [] {

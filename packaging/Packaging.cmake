@@ -91,6 +91,10 @@ idquery_install_docs(dev libidquery-dev)
 if(IDQUERY_BUILD_PYTHON)
   idquery_install_docs(python python3-idquery)
 endif()
+if(IDQUERY_BUILD_DATABASES)
+  idquery_install_docs(postgresql postgresql-${IDQUERY_PG_MAJOR}-idquery)
+  idquery_install_docs(mariadb mariadb-plugin-idquery)
+endif()
 if(IDQUERY_BUILD_GUI)
   idquery_install_docs(gui idquery WITH_MAN_PAGE)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/idquery.desktop
@@ -160,6 +164,9 @@ if(IDQUERY_BUILD_PYTHON)
 endif()
 if(IDQUERY_BUILD_GUI)
   list(APPEND CPACK_COMPONENTS_ALL gui)
+endif()
+if(IDQUERY_BUILD_DATABASES)
+  list(APPEND CPACK_COMPONENTS_ALL postgresql mariadb)
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -245,4 +252,30 @@ registration, from a built-in table of administrative division codes
 query_many answers any iterable of numbers on several threads without the
 GIL; query_frame answers a pandas Series as a DataFrame, and idquery.dask
 a column of a Dask DataFrame on a cluster's workers.")
+# The database extensions, on the shared library of libidquery1, as the Python module is; named as
+# Debian names a PostgreSQL extension and a MariaDB server's plugin.
+set(CPACK_DEBIAN_POSTGRESQL_PACKAGE_NAME postgresql-${IDQUERY_PG_MAJOR}-idquery)
+set(CPACK_DEBIAN_POSTGRESQL_PACKAGE_SECTION database)
+set(CPACK_COMPONENT_POSTGRESQL_DEPENDS lib)
+set(CPACK_DEBIAN_POSTGRESQL_PACKAGE_DEPENDS postgresql-${IDQUERY_PG_MAJOR})
+set(CPACK_COMPONENT_POSTGRESQL_DESCRIPTION "PostgreSQL extension that checks mainland-China resident identity numbers
+The extension idquery (CREATE EXTENSION idquery) answers the query of a
+mainland-China resident identity number inside PostgreSQL ${IDQUERY_PG_MAJOR}: whether its check
+character is right (ISO 7064 MOD 11-2), the holder's birth date and sex, and
+the place of household registration, from a built-in table of administrative
+division codes (GB/T 2260), as a row of fields; whether a number could be
+real; masking and finding numbers in text, and making numbers for test data.
+It runs in parallel workers and in a database of any encoding.")
+set(CPACK_DEBIAN_MARIADB_PACKAGE_NAME mariadb-plugin-idquery)
+set(CPACK_DEBIAN_MARIADB_PACKAGE_SECTION database)
+set(CPACK_COMPONENT_MARIADB_DEPENDS lib)
+set(CPACK_DEBIAN_MARIADB_PACKAGE_DEPENDS mariadb-server)
+set(CPACK_COMPONENT_MARIADB_DESCRIPTION "MariaDB functions that check mainland-China resident identity numbers
+idquery_mysql.so gives MariaDB loadable functions (CREATE FUNCTION ... SONAME
+'idquery_mysql.so') that answer the query of a mainland-China resident
+identity number: whether its check character is right (ISO 7064 MOD 11-2),
+the holder's birth date and sex, and the place of household registration,
+from a built-in table of administrative division codes (GB/T 2260), as JSON;
+the province and locality; whether a number could be real; and masking
+numbers in text.")
 include(CPack)

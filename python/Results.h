@@ -16,23 +16,10 @@
 
 namespace idquery_python {
 
-inline constexpr int kFieldCount = [] {
-  int count = 0;
-  for (const idq::TAnswerField& field : idq::kAnswerFields) {
-    count += (field.faces & idq::kPythonFace) != 0;
-  }
-  return count;
-}();
+inline constexpr int kFieldCount = static_cast<int>(idq::FieldCountOf(idq::kPythonFace));
 
 // The fields in the order of Result and of query_frame's columns.
-inline constexpr std::array<const idq::TAnswerField*, kFieldCount> kFields = [] {
-  std::array<const idq::TAnswerField*, kFieldCount> fields{};
-  std::size_t at = 0;
-  for (const idq::TAnswerField& field : idq::kAnswerFields) {
-    if ((field.faces & idq::kPythonFace) != 0) fields[at++] = &field;
-  }
-  return fields;
-}();
+inline constexpr const auto& kFields = idq::kFieldsOf<idq::kPythonFace>;
 
 class Results {
  public:

@@ -35,6 +35,9 @@ packages=(
   python3-numpy python3-pandas           # its query_frame
   python3-dask python3-distributed       # its Dask helper and example
   python3-pytest python3-stdnum          # its tests; the Python benchmark's comparison
+  libsqlite3-dev sqlite3                 # the SQLite extension and its tests
+  postgresql-15 postgresql-server-dev-15 # the PostgreSQL extension, its tests on a private server
+  mariadb-server libmariadb-dev          # the MariaDB functions, their tests on a private server
 )
 if [[ "${IDQUERY_FUZZ:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)
