@@ -10,6 +10,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+# The server's user may not enter the folder the test was started in (a build under /root).
+cd "$tmp"
 
 # The servers refuse to run as root (initdb), or should not (mariadbd): they run as nobody then.
 # Each program of the prefix runs the next in its own process, so a server started in the
