@@ -104,13 +104,24 @@ test("the number box reached from the keyboard selects its whole number", async 
 });
 
 test("a pasted cell is cut at its line break, and the button queries it", async () => {
-  await page.click("#Edit1", { clickCount: 3 });
-  await page.$eval("#Edit1", (e) => e.select());
-  await page.$eval("#Edit1", (edit) => {
-    const data = new DataTransfer();
-    data.setData("text/plain", "341302199001010011\r\n");
-    edit.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+  // A spreadsheet's cell on the clipboard (copied in the page by a click, as a user copies), then
+  // pasted with the keyboard over the whole number.
+  await page.evaluate(() => {
+    const cell = Object.assign(document.createElement("textarea"), { id: "cell", value: "341302199001010011\r\nnext row" });
+    const copyCell = Object.assign(document.createElement("button"), { id: "copyCell", textContent: "copy" });
+    copyCell.addEventListener("click", () => {
+      cell.select();
+      document.execCommand("copy");
+    });
+    document.body.append(cell, copyCell);
   });
+  await page.click("#copyCell");
+  await page.evaluate(() => ["cell", "copyCell"].forEach((id) => document.getElementById(id).remove()));
+  await page.focus("#Edit1");
+  await page.$eval("#Edit1", (e) => e.select());
+  await page.keyboard.down("Control");
+  await page.keyboard.press("KeyV");
+  await page.keyboard.up("Control");
   assert.equal(await value(), "341302199001010011");
   await page.click("#Button1");
   assert.equal(await text("Label3"), "");
