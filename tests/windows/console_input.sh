@@ -18,16 +18,18 @@ for encoding in utf-8 gbk; do
      --format json >'$work/out' 2>'$work/err'; sleep 60"
   # wine's console drops what was typed before it reads its terminal: the line is typed until
   # an answer comes, and the first answer counts.
-  answer=""
+  answer="" errors=""
   for _ in $(seq 1 30); do
     tmux send-keys -t "$session" "$typed" Enter
     sleep 2
     [[ -s $work/out ]] && { answer=$(head -n 1 "$work/out"); break; }
   done
+  # What it said while its console was there: once the console is gone, a read fails, and
+  # saying so then is right.
+  errors=$(cat "$work/err")
   tmux kill-session -t "$session"
-  if [[ $answer != "$wanted"* || -s $work/err ]]; then
-    echo "console input ($encoding): typed $typed, answered ${answer:-nothing}" \
-      "$(cat "$work/err")" >&2
+  if [[ $answer != "$wanted"* || -n $errors ]]; then
+    echo "console input ($encoding): typed $typed, answered ${answer:-nothing}" "$errors" >&2
     exit 1
   fi
   rm -f "$work/out" "$work/err"
