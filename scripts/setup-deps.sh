@@ -22,6 +22,7 @@ packages=(
   xvfb xdotool x11-apps # end-to-end test of the real window
   python3-pyatspi dbus-daemon # its accessibility tree, as a screen reader reads it
   xclip                 # the X selection that a middle click pastes, in that test
+  orca at-spi2-core     # a real screen reader, whose speech log shows what a query says
   dpkg-dev file         # cpack -G DEB with shlibdeps
   lintian               # checks the Debian packages
   mandoc                # checks the man pages

@@ -24,9 +24,17 @@ TFont FontB(bool bold) { return {Gbk("宋体"), -16, bold, clWindowText}; }
 constexpr std::string_view kNumberLabel = "身份证号码";
 
 // What a screen reader says for a result label: the caption beside it, then the result.
-std::string Captioned(const TLabel& caption, const TLabel& result) {
+std::string Captioned(const std::string& caption, const TLabel& result) {
   const std::string text = result.Caption();
-  return text.empty() ? caption.Caption() : caption.Caption() + ' ' + text;
+  return text.empty() ? caption : caption + ' ' + text;
+}
+
+// The province and the locality share one caption: each is named with its design text too,
+// "户口所在地(省份):", so that a screen reader tells them apart.
+std::string PlaceCaption(const TLabel& caption, std::string_view part) {
+  std::string text = caption.Caption();
+  if (text.ends_with(':')) text.pop_back();
+  return text + '(' + Gbk(part) + "):";
 }
 
 }  // namespace
@@ -130,18 +138,22 @@ TForm1::TForm1() {
   Memo1->SetTabOrder(3);
   Memo1->Lines().SetText(BuiltInDivisionTable().Text());
 
-  TMenuItem* copyResults = PopupMenu().Add(Gbk("复制结果"));
-  copyResults->CtrlKey = 'C';
-  copyResults->OnClick = {this, &TForm1::CopyResultsClick};
+  copyResults_ = PopupMenu().Add(Gbk("复制结果"));
+  copyResults_->CtrlKey = 'C';
+  copyResults_->Enabled = false;
+  copyResults_->OnClick = {this, &TForm1::CopyResultsClick};
   NameResults();
 }
 
 std::string TForm1::NameResults() {
-  const std::pair<TLabel*, TLabel*> captioned[] = {
-      {Label7, Label4}, {Label8, Label10}, {Label6, Label9}, {Label5, Label2}, {Label5, Label11}};
+  const std::pair<std::string, TLabel*> captioned[] = {{Label7->Caption(), Label4},
+                                                       {Label8->Caption(), Label10},
+                                                       {Label6->Caption(), Label9},
+                                                       {PlaceCaption(*Label5, "省份"), Label2},
+                                                       {PlaceCaption(*Label5, "城市"), Label11}};
   std::string names;
   for (const auto& [caption, result] : captioned) {
-    const std::string name = Captioned(*caption, *result);
+    const std::string name = Captioned(caption, *result);
     result->SetAccessibleName(name);
     names += (names.empty() ? "" : Gbk("，")) + name;
   }
@@ -151,8 +163,9 @@ std::string TForm1::NameResults() {
 void TForm1::Button1Click(TObject* /*Sender*/) {
   // The table is a read-only view of the lines the memo holds.
   const TStrings& rows = Memo1->Lines();
+  const std::string input = Edit1->Text();
   const TQueryResult result =
-      QueryIdNumber(Edit1->Text(), TDivisionTable::View(rows.Text(), rows.LineEnds()));
+      QueryIdNumber(input, TDivisionTable::View(rows.Text(), rows.LineEnds()));
   Label3->SetCaption(result.UpgradeNotice);
   if (!result.UpgradedNumber.empty()) Edit1->SetText(result.UpgradedNumber);
   Label4->SetCaption(result.CheckText);
@@ -165,24 +178,28 @@ void TForm1::Button1Click(TObject* /*Sender*/) {
   Label2->SetFontColor(result.ProvinceColor);
   Label11->SetCaption(result.LocalityText);
   Label11->SetFontColor(result.LocalityColor);
-  // A screen reader drops the labels' changes, but says the new description of the button that
-  // has the focus: the notice with the upgraded number, and the results as the labels are named.
+  queried_ = input;
+  answer_ = result;
+  copyResults_->Enabled = true;
+  // A screen reader says nothing of the labels' changes: the notice with the upgraded number and
+  // the results, as the labels are named, are said at once.
   const std::string results = NameResults();
   const std::string notice = Label3->Caption();
-  Button1->SetAccessibleDescription(
-      notice.empty() ? results : notice + ' ' + Edit1->Text() + Gbk("，") + results);
+  Announce(notice.empty() ? results : notice + ' ' + Edit1->Text() + Gbk("，") + results);
 }
 
 void TForm1::CopyResultsClick(TObject* /*Sender*/) {
-  // The captions end in a colon already.
+  // What was queried, not what the box holds now; the captions end in a colon already.
+  std::string text = Gbk(kNumberLabel) + ": " + queried_ + '\n';
+  if (!answer_.UpgradedNumber.empty()) {
+    text += answer_.UpgradeNotice + ' ' + answer_.UpgradedNumber + '\n';
+  }
   const std::string lines[] = {
-      Gbk(kNumberLabel) + ": " + Edit1->Text(),
-      Label7->Caption() + ' ' + Label4->Caption(),
-      Label8->Caption() + ' ' + Label10->Caption(),
-      Label6->Caption() + ' ' + Label9->Caption(),
-      Label5->Caption() + ' ' + Label2->Caption() + Label11->Caption(),
+      Label7->Caption() + ' ' + answer_.CheckText,
+      Label8->Caption() + ' ' + answer_.SexText,
+      Label6->Caption() + ' ' + answer_.BirthDateText,
+      Label5->Caption() + ' ' + answer_.ProvinceText + answer_.LocalityText,
   };
-  std::string text;
   for (const std::string& line : lines) text += line + '\n';
   Clipboard()->SetAsText(text);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <core/Query.h>
 #include <widgets/Forms.h>
 #include <widgets/StdCtrls.h>
 
@@ -31,12 +32,18 @@ class TForm1 : public TForm {
 
   // Queries the text of Edit1 against the rows of Memo1 and shows every result.
   void Button1Click(TObject* Sender);
-  // Puts what the window shows on the clipboard, one "label: value" line per result.
+  // Puts the last query on the clipboard: the number as typed, the upgraded one with its notice,
+  // then one "label: value" line per result.
   void CopyResultsClick(TObject* Sender);
 
  private:
   // Names each result label after the caption beside it, with its result; returns the names.
   std::string NameResults();
+
+  TMenuItem* copyResults_ = nullptr;  // enabled once there is a query to copy
+  // The last query: the text it was asked for, as typed, and its results.
+  std::string queried_;
+  TQueryResult answer_;
 };
 
 extern TForm1* Form1;

@@ -33,6 +33,10 @@ class TForm : public TWinControl {
   // up where it is asked for.
   TPopupMenu& PopupMenu() { return popupMenu_; }
 
+  // Has a screen reader say `gbkText` now, as what the user's last action gave, the focus left
+  // where it is; it is said once, and never later as the focused control's own text.
+  void Announce(std::string_view gbkText);
+
  private:
   TPopupMenu popupMenu_;
 };

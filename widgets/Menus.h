@@ -19,6 +19,8 @@ class TMenuItem : public TObject {
   // Ctrl and this capital letter fire the item from the keyboard too, wherever the focused
   // control has no use of its own for the keys (a push button, not an edit box); 0 for none.
   char CtrlKey = 0;
+  // A disabled item shows greyed, and neither it nor its key fires OnClick.
+  bool Enabled = true;
   TNotifyEvent OnClick;
 };
 
@@ -30,10 +32,10 @@ class TPopupMenu : public TObject {
     return items_.back().get();
   }
   const std::vector<std::unique_ptr<TMenuItem>>& Items() const { return items_; }
-  // The item that Ctrl and `key` fire, or nullptr.
+  // The enabled item that Ctrl and `key` fire, or nullptr.
   TMenuItem* ItemForCtrlKey(char key) const {
     for (const auto& item : items_) {
-      if (item->CtrlKey != 0 && item->CtrlKey == key) return item.get();
+      if (item->CtrlKey != 0 && item->CtrlKey == key && item->Enabled) return item.get();
     }
     return nullptr;
   }

@@ -484,11 +484,47 @@ class FormTest : public QObject {
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
   }
 
-  // What a click on the upgraded number shows, as the copied lines.
+  // The copied lines of the query of 110101991301001: the number as typed, then as upgraded.
   static QString CopiedResults() {
     return U(
-        "身份证号码: 110101199913010018\n校验情况: 成功\n性别: 男\n"
-        "出生日期: 1999年13月01日\n户口所在地: 北京市(市辖区)东城区\n");
+        "身份证号码: 110101991301001\n升为18位为: 110101199913010018\n校验情况: 成功\n"
+        "性别: 男\n出生日期: 1999年13月01日\n户口所在地: 北京市(市辖区)东城区\n");
+  }
+
+  // The first item of the menu over the button.
+  QAction* CopyItem() {
+    MenuOver(Button1());
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return nullptr;
+    QAction* copy = menu->actions().value(0);
+    menu->close();
+    return copy;
+  }
+
+  // Before a query there is nothing to copy: the item is greyed and its key does nothing. After
+  // one, the copy is of the number that was queried, whatever the box holds since.
+  void copyIsOfTheQueriedNumberAndDisabledBeforeAQuery() {
+    QApplication::clipboard()->setText(U("before"));
+    QAction* copy = CopyItem();
+    QVERIFY(copy != nullptr);
+    QVERIFY(!copy->isEnabled());
+    Button1()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Button1(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), U("before"));
+
+    Query("110101991301001");
+    Type("622927198512063780");
+    copy = CopyItem();
+    QVERIFY(copy != nullptr && copy->isEnabled());
+    copy->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), CopiedResults());
+    Query("110101199003074514");
+    Type("");
+    Button1()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Button1(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(),
+             U("身份证号码: 110101199003074514\n校验情况: 成功\n性别: 男\n"
+               "出生日期: 1990年03月07日\n户口所在地: 北京市(市辖区)东城区\n"));
   }
 
   void resultAreaMenuCopiesTheResults() {
@@ -537,10 +573,18 @@ class FormTest : public QObject {
              qPrintable(items.join(U(" | "))));
   }
 
+  // The announcement a screen reader was last given: the name of the form's widget that last
+  // reported the focus.
+  QString Announced() const {
+    const QString turn = Window()->property("idquery.AnnouncerTurn").toString();
+    auto* announcer = Window()->findChild<QWidget*>(U("idquery.Announcement") + turn);
+    return announcer == nullptr ? QString() : announcer->accessibleName();
+  }
+
   // What a screen reader is told: every control's role and name, each result named after the
-  // caption beside it, never after the group box; after a click, the button's description holds
-  // the results.
-  void controlsHaveTheirAccessibleNamesAndTheButtonSaysTheResults() {
+  // caption beside it, never after the group box, the two places each with its own; after a
+  // click, the results are announced, and the button keeps no description of them.
+  void controlsHaveTheirAccessibleNamesAndAQueryIsAnnounced() {
     const auto accessible = [this](const char* name) {
       return QAccessible::queryAccessibleInterface(Find<QWidget>(name));
     };
@@ -556,8 +600,8 @@ class FormTest : public QObject {
         {"Label4", QAccessible::StaticText, "校验情况: 情况"},
         {"Label10", QAccessible::StaticText, "性别: 性别"},
         {"Label9", QAccessible::StaticText, "出生日期: 日期"},
-        {"Label2", QAccessible::StaticText, "户口所在地: 省份"},
-        {"Label11", QAccessible::StaticText, "户口所在地: 城市"},
+        {"Label2", QAccessible::StaticText, "户口所在地(省份): 省份"},
+        {"Label11", QAccessible::StaticText, "户口所在地(城市): 城市"},
     };
     for (const auto& c : atStart) {
       QAccessibleInterface* control = accessible(c.control);
@@ -566,17 +610,36 @@ class FormTest : public QObject {
       QCOMPARE(control->text(QAccessible::Name), U(c.name));
     }
     // The start text leaves the place labels empty.
+    QVERIFY(Announced().isEmpty());
     QTest::mouseClick(Button1(), Qt::LeftButton);
-    QCOMPARE(accessible("Label2")->text(QAccessible::Name), U("户口所在地:"));
-    QCOMPARE(accessible("Label11")->text(QAccessible::Name), U("户口所在地:"));
-    QCOMPARE(accessible("Button1")->text(QAccessible::Description),
-             U("校验情况: 失败，性别: 女，出生日期: 份证年号月码日，户口所在地:，户口所在地:"));
+    QCOMPARE(accessible("Label2")->text(QAccessible::Name), U("户口所在地(省份):"));
+    QCOMPARE(accessible("Label11")->text(QAccessible::Name), U("户口所在地(城市):"));
+    QCOMPARE(Announced(),
+             U("校验情况: 失败，性别: 女，出生日期: 份证年号月码日，户口所在地(省份):，"
+               "户口所在地(城市):"));
     Query("110101991301001");
     QCOMPARE(accessible("Label4")->text(QAccessible::Name), U("校验情况: 成功"));
-    QCOMPARE(
-        accessible("Button1")->text(QAccessible::Description),
+    const QString upgraded =
         U("升为18位为: 110101199913010018，校验情况: 成功，性别: 男，出生日期: 1999年13月01日，"
-          "户口所在地: 北京市，户口所在地: (市辖区)东城区"));
+          "户口所在地(省份): 北京市，户口所在地(城市): (市辖区)东城区");
+    QCOMPARE(Announced(), upgraded);
+    // The same query again is announced again, by the other of the two announcers.
+    QTest::mouseClick(Button1(), Qt::LeftButton);
+    QCOMPARE(Announced(), upgraded.mid(upgraded.indexOf(U("校验情况"))));
+    QCOMPARE(accessible("Button1")->text(QAccessible::Description), QString());
+  }
+
+  // A label cut at the group box's edge shows its whole text in a tooltip; one that fits has
+  // none. The design values stay.
+  void aCutLabelShowsItsWholeTextInATooltip() {
+    Query("532530198010241981");
+    QLabel* locality = Label("Label11");
+    QVERIFY(locality->geometry().right() >= locality->parentWidget()->width());
+    QVERIFY2(locality->toolTip().contains(locality->text()), qPrintable(locality->toolTip()));
+    QCOMPARE(locality->pos(), QPoint(28, 69));
+    QCOMPARE(Label("Label2")->toolTip(), QString());
+    Query("110101199003074514");
+    QCOMPARE(locality->toolTip(), QString());
   }
 
   void editBoxHasNoLengthLimit() {

@@ -125,6 +125,18 @@ class Win32FormTest : public testing::Test {
     Pump();
   }
 
+  // Ctrl+C on Button1, with the focus.
+  void CtrlCOnButton1() {
+    SetFocus(Find("Button1"));
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    Key('C');
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+  }
+
   void Query(std::string_view utf8) {
     Type(utf8);
     Click("Button1");
@@ -487,13 +499,15 @@ void EmptyTheClipboard() {
   CloseClipboard();
 }
 
-// What a query of the 15-character number shows, as the copied lines.
+// The copied lines of the query of 110101991301001: the number as typed, then as upgraded.
 const std::wstring kCopiedResults =
-    W("身份证号码: 110101199913010018\r\n校验情况: 成功\r\n性别: 男\r\n"
-      "出生日期: 1999年13月01日\r\n户口所在地: 北京市(市辖区)东城区\r\n");
+    W("身份证号码: 110101991301001\r\n升为18位为: 110101199913010018\r\n校验情况: 成功\r\n"
+      "性别: 男\r\n出生日期: 1999年13月01日\r\n户口所在地: 北京市(市辖区)东城区\r\n");
 
-// The items of the popup menu that shows, which is then closed by its first item.
+// The items of the popup menu that shows, which is then closed by its first item, and whether
+// that item was enabled.
 std::vector<std::wstring>* seenMenu = nullptr;
+bool seenFirstEnabled = false;
 
 void CALLBACK ChooseFirstMenuItem(HWND, UINT, UINT_PTR timer, DWORD) {
   HWND popup = FindWindowW(L"#32768", nullptr);
@@ -505,8 +519,45 @@ void CALLBACK ChooseFirstMenuItem(HWND, UINT, UINT_PTR timer, DWORD) {
     GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
     seenMenu->push_back(text);
   }
+  seenFirstEnabled = (GetMenuState(menu, 0, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) == 0;
+  // A greyed item does not close the menu: Escape does.
+  if (!seenFirstEnabled) {
+    PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 1);
+    return;
+  }
   PostMessageW(popup, WM_KEYDOWN, VK_DOWN, 1);
   PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 1);
+}
+
+// The menu over a control, as the items it shows and whether its first one is enabled.
+std::vector<std::wstring> MenuOver(HWND control, bool* firstEnabled) {
+  std::vector<std::wstring> items;
+  seenMenu = &items;
+  SetTimer(nullptr, 0, 10, ChooseFirstMenuItem);
+  RECT place{};
+  GetWindowRect(control, &place);
+  SendMessageW(control, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control),
+               MAKELPARAM(place.left + 2, place.top + 2));
+  *firstEnabled = seenFirstEnabled;
+  return items;
+}
+
+// Before a query there is nothing to copy: the item is greyed and its key does nothing. After
+// one, the copy is of the number that was queried, whatever the box holds since.
+TEST_F(Win32FormTest, CopyIsOfTheQueriedNumberAndDisabledBeforeAQuery) {
+  EmptyTheClipboard();
+  bool enabled = true;
+  MenuOver(Find("Label9"), &enabled);
+  Pump();
+  EXPECT_FALSE(enabled);
+  EXPECT_EQ(ClipboardText(), L"");
+  CtrlCOnButton1();
+  EXPECT_EQ(ClipboardText(), L"");
+
+  Query("110101991301001");
+  SetWindowTextW(Find("Edit1"), L"622927198512063780");
+  CtrlCOnButton1();
+  EXPECT_EQ(ClipboardText(), kCopiedResults);
 }
 
 TEST_F(Win32FormTest, ResultAreaMenuAndCtrlCOnTheButtonCopyTheResults) {
@@ -527,14 +578,7 @@ TEST_F(Win32FormTest, ResultAreaMenuAndCtrlCOnTheButtonCopyTheResults) {
   }
 
   EmptyTheClipboard();
-  SetFocus(Find("Button1"));
-  BYTE keys[256] = {};
-  GetKeyboardState(keys);
-  keys[VK_CONTROL] = 0x80;
-  SetKeyboardState(keys);
-  Key('C');
-  keys[VK_CONTROL] = 0;
-  SetKeyboardState(keys);
+  CtrlCOnButton1();
   EXPECT_EQ(ClipboardText(), kCopiedResults);
   // Without Ctrl the key is no shortcut.
   EmptyTheClipboard();
@@ -574,6 +618,37 @@ bool SystemHasAnnotations() {
       GetDesktopWindow(), static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &name, 1);
   services->Release();
   return cleared != E_NOTIMPL;
+}
+
+// The texts of the tooltips of the form's tooltip window, or nothing when it has none.
+std::vector<std::wstring> ToolTipTexts(HWND form) {
+  std::vector<std::wstring> texts;
+  auto tip = static_cast<HWND>(GetPropW(form, L"idquery.ToolTip"));
+  if (tip == nullptr) return texts;
+  const auto count = SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    wchar_t text[256] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.lpszText = text;
+    SendMessageW(tip, TTM_ENUMTOOLSW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tool));
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+// A label cut at the group box's edge shows its whole text in a tooltip; one that fits has
+// none. The design place stays.
+TEST_F(Win32FormTest, ACutLabelShowsItsWholeTextInATooltip) {
+  Query("532530198010241981");
+  RECT label{};
+  GetWindowRect(Find("Label11"), &label);
+  RECT box{};
+  GetWindowRect(Find("GroupBox1"), &box);
+  ASSERT_GT(label.right, box.right);
+  EXPECT_EQ(ToolTipTexts(Window()), std::vector<std::wstring>{Text("Label11")});
+  Query("110101199003074514");
+  EXPECT_EQ(ToolTipTexts(Window()), std::vector<std::wstring>{});
 }
 
 TEST_F(Win32FormTest, ControlsHaveTheirAccessibleNames) {

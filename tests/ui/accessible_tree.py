@@ -2,7 +2,7 @@
 """What a screen reader gets from the real idquery window on Linux: the accessibility tree over
 AT-SPI, on a private X server and a private session bus (private_session.py). Checks the
 roles and names of the controls, presses the query button through its accessible action, and
-checks the names and the button's description that the results give. Then pastes a spreadsheet's
+checks the names and the announcement that the results give. Then pastes a spreadsheet's
 cell, number and line break, with the middle button from the X selection (xclip, xdotool).
 
 Usage: accessible_tree.py IDQUERY
@@ -78,7 +78,7 @@ def main():
         tree = controls(find_application(app))
         expected = [("text", "身份证号码"), ("push button", "查询"), ("label", "校验情况: 情况"),
                     ("label", "性别: 性别"), ("label", "出生日期: 日期"),
-                    ("label", "户口所在地: 省份"), ("label", "户口所在地: 城市")]
+                    ("label", "户口所在地(省份): 省份"), ("label", "户口所在地(城市): 城市")]
         for role, name in expected:
             if not named(tree, role, name):
                 fail("no %s named %r in %r" % (role, name, [(c[0], c[1]) for c in tree]))
@@ -89,19 +89,20 @@ def main():
         if not press:
             fail("the button has no press action")
         actions.doAction(press[0])
-        # The start text: the check fails, and the place labels are left empty.
-        want = "校验情况: 失败，性别: 女，出生日期: 份证年号月码日，户口所在地:，户口所在地:"
-        deadline = time.monotonic() + TIMEOUT
-        while button.description != want and time.monotonic() < deadline:
-            time.sleep(0.05)
-        if button.description != want:
-            fail("the button's description is %r, not %r" % (button.description, want))
+        # The start text: the check fails, and the place labels are left empty. The results are
+        # announced, and the button keeps no description of them.
+        want = "校验情况: 失败，性别: 女，出生日期: 份证年号月码日，户口所在地(省份):，户口所在地(城市):"
+        wait_for(lambda: named(controls(find_application(app)), "filler", want),
+                 lambda: "no announcement %r in %r" % (want, [(c[0], c[1]) for c in
+                                                               controls(find_application(app))]))
+        if button.description:
+            fail("the button's description is %r" % button.description)
         tree = controls(find_application(app))
         labels = [c[1] for c in tree if c[0] == "label"]
         if "身份证信息" in labels:
             fail("a label is named after the group box: %r" % labels)
         # The caption itself, and the two place labels beside it.
-        if len(named(tree, "label", "户口所在地:")) != 3:
+        if not named(tree, "label", "户口所在地(省份):") or not named(tree, "label", "户口所在地(城市):"):
             fail("the empty place labels are not named after their caption: %r" % labels)
 
         # The middle button pastes the X selection up to its first line break.
@@ -125,8 +126,10 @@ def main():
             selection.kill()
             selection.wait()
         actions.doAction(press[0])
-        wait_for(lambda: button.description.startswith("升为18位为: 110101199913010018，校验情况: 成功"),
-                 lambda: "after the paste the button's description is %r" % button.description)
+        upgraded = "升为18位为: 110101199913010018，校验情况: 成功"
+        wait_for(lambda: [c for c in controls(find_application(app))
+                          if c[0] == "filler" and c[1].startswith(upgraded)],
+                 lambda: "after the paste no announcement starts with %r" % upgraded)
     finally:
         app.terminate()
         app.wait(timeout=TIMEOUT)

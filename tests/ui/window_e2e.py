@@ -141,30 +141,67 @@ def main():
         def save(name):
             image.crop(left, top, width, height).save_png(os.path.join(args.artifacts, name))
 
+        def await_screen(shows, failed, message):
+            """Takes screenshots until one shows what is awaited; on a timeout saves the last
+            as `failed` and fails with `message`."""
+            nonlocal image
+            deadline = time.monotonic() + TIMEOUT
+            while True:
+                image = screenshot(env)
+                if shows():
+                    return
+                if time.monotonic() > deadline:
+                    save(failed)
+                    fail(message())
+
+        image = None
+
         # No window manager: the edit box gets the keyboard by a click, not by activation.
         click(70, 37)
         xdotool(env, "key", "ctrl+a")
         xdotool(env, "type", "110101991301001")
         click(184, 37)
 
-        # Poll until the check result shows green and the personal data blue.
-        deadline = time.monotonic() + TIMEOUT
-        while True:
-            image = screenshot(env)
-            green = has((179, 4, 40, 16), (0, 128, 0))
-            blue = all(has(box, (0, 0, 255))
-                       for box in ((50, 70, 30, 14), (73, 86, 100, 14), (82, 102, 50, 14),
-                                   (29, 118, 100, 14)))
-            if green and blue:
-                break
-            if time.monotonic() > deadline:
-                save("window-failed.png")
-                fail("results not shown (green %s, blue %s)" % (green, blue))
+        # Wait until the check result shows green and the personal data blue.
+        def green():
+            return has((179, 4, 40, 16), (0, 128, 0))
+
+        def blue():
+            return all(has(box, (0, 0, 255)) for box in ((50, 70, 30, 14), (73, 86, 100, 14),
+                                                         (82, 102, 50, 14), (29, 118, 100, 14)))
+
+        await_screen(lambda: green() and blue(), "window-failed.png",
+                     lambda: "results not shown (green %s, blue %s)" % (green(), blue()))
         image.save_png(os.path.join(args.artifacts, "screen.png"))
         save("window.png")
         # The notice is in the window-text colour, which the toolkit's palette chooses.
         if not has((3, 6, 70, 16), (0, 0, 0), tolerance=60):
             fail("no upgrade notice in Label3")
+
+        # A county name too long for the group box is cut at its edge, and shows whole in a
+        # tooltip while the mouse rests on it: the screenshot keeps it.
+        click(70, 37)
+        xdotool(env, "key", "ctrl+a")
+        xdotool(env, "type", "532530198010241981")
+        click(184, 37)
+        # Blue up to the group box's right edge, inside its frame.
+        await_screen(lambda: has((200, 118, 15, 14), (0, 0, 255)), "long-locality-failed.png",
+                     lambda: "the long locality does not reach the group box's edge")
+        before = image
+        below = (client_left, client_top + scaled(135), min(scaled(400), image.width - client_left),
+                 min(scaled(60), image.height - client_top - scaled(135)))
+        xdotool(env, "mousemove", "--window", str(window), str(border + scaled(60)),
+                str(caption + scaled(124)))
+        x, y, w, h = below
+        await_screen(lambda: any(image.pixel(i, j) != before.pixel(i, j)
+                                 for j in range(y, y + h, 2) for i in range(x, x + w, 2)),
+                     "tooltip-failed.png", lambda: "no tooltip under the cut locality")
+        # Let the tooltip finish drawing, then keep it with the window.
+        time.sleep(0.5)
+        image = screenshot(env)
+        image.crop(left, top, min(scaled(400), image.width - left),
+                   min(height + scaled(60), image.height - top)).save_png(
+            os.path.join(args.artifacts, "tooltip.png"))
 
         if args.wine:
             # wine closes the focused window on alt+F4 as Windows does.

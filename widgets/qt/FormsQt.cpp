@@ -1,6 +1,7 @@
 #include <widgets/Forms.h>
 #include <widgets/detail/Dispatch.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QIcon>
@@ -52,8 +53,10 @@ QKeySequence CtrlKeySequence(const TMenuItem& item) {
 QAction* NewAction(TMenuItem& item, QObject* parent) {
   auto* action = new QAction(backend::FromGbk(item.Caption), parent);
   if (item.CtrlKey != 0) action->setShortcut(CtrlKeySequence(item));
-  QObject::connect(action, &QAction::triggered, parent,
-                   [&item] { backend::Dispatch(item.OnClick, &item); });
+  // The key's action lives as long as the form: it asks the item at each press.
+  QObject::connect(action, &QAction::triggered, parent, [&item] {
+    if (item.Enabled) backend::Dispatch(item.OnClick, &item);
+  });
   return action;
 }
 
@@ -61,7 +64,11 @@ void PopUp(const TPopupMenu& menu, QWidget* form, const QPoint& at) {
   if (menu.Items().empty()) return;
   auto* popup = new QMenu(form);
   popup->setAttribute(Qt::WA_DeleteOnClose);
-  for (const auto& item : menu.Items()) popup->addAction(NewAction(*item, popup));
+  for (const auto& item : menu.Items()) {
+    QAction* action = NewAction(*item, popup);
+    action->setEnabled(item->Enabled);
+    popup->addAction(action);
+  }
   popup->popup(form->mapToGlobal(at));
 }
 
@@ -94,6 +101,28 @@ void TForm::SetColor(TColor color) {
 }
 
 void TForm::SetFont(const TFont& font) { TControl::SetFont(font); }
+
+// Qt 6.4 tells a screen reader of a changed name or description with the object in place of the
+// text, which Orca cannot say. It does say the name of an object that takes the focus: an
+// announcement is the name of an empty widget of the form that reports the focus, though the
+// keyboard focus stays where it is. Two widgets take turns, as Orca says nothing for a focus
+// that goes where it already is.
+void TForm::Announce(std::string_view gbkText) {
+  QWidget* form = Handle().widget;
+  const int turn = 1 - form->property("idquery.AnnouncerTurn").toInt();
+  form->setProperty("idquery.AnnouncerTurn", turn);
+  const QString name = QStringLiteral("idquery.Announcement%1").arg(turn);
+  auto* announcer = form->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+  if (announcer == nullptr) {
+    announcer = new QWidget(form);
+    announcer->setObjectName(name);
+    announcer->setGeometry(0, 0, 0, 0);
+    announcer->show();
+  }
+  announcer->setAccessibleName(backend::FromGbk(gbkText));
+  QAccessibleEvent focus(announcer, QAccessible::Focus);
+  QAccessible::updateAccessibility(&focus);
+}
 
 void TForm::Show() {
   ApplyTabOrder();

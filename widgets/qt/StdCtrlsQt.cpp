@@ -75,6 +75,12 @@ void TLabel::AdjustBounds() {
   label->SetRise(cutAbove);
   label->resize(metrics.horizontalAdvance(text.isEmpty() ? QStringLiteral(" ") : text),
                 inkEnd - cutAbove);
+  // A text cut at the parent's edge shows whole in a tooltip, as plain text on one line.
+  const QWidget* parent = label->parentWidget();
+  const bool cut = parent != nullptr && label->geometry().right() >= parent->width();
+  label->setToolTip(cut ? QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
+                              QStringLiteral("</p>")
+                        : QString());
 }
 
 TEdit::TEdit(TWinControl& parent)

@@ -21,6 +21,8 @@ constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kFormExtendedStyle = 0;
 // The control that had the focus when the form was last deactivated.
 constexpr wchar_t kFocusProperty[] = L"idquery.Focus";
+// The control whose description holds the last announcement.
+constexpr wchar_t kAnnouncedProperty[] = L"idquery.Announced";
 
 HWND mainForm = nullptr;
 
@@ -48,6 +50,14 @@ void RestoreFocus(HWND form) {
   SetFocus(first);
 }
 
+// Takes the last announcement back from the control that held it, so that it is not read later
+// as that control's own.
+void TakeBackAnnouncement(HWND form) {
+  auto announced = static_cast<HWND>(RemovePropW(form, kAnnouncedProperty));
+  if (announced == nullptr || !IsWindow(announced)) return;
+  if (TControl* control = backend::ControlOf(announced)) control->SetAccessibleDescription({});
+}
+
 // The form's menu at a point on the screen; from the keyboard (-1, -1), below the control.
 void PopUp(HWND form, HWND control, LPARAM at) {
   auto* owner = dynamic_cast<TForm*>(backend::ControlOf(form));
@@ -63,12 +73,13 @@ void PopUp(HWND form, HWND control, LPARAM at) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     std::wstring caption = backend::FromGbk(items[i]->Caption);
     if (items[i]->CtrlKey != 0) caption += std::wstring(L"\tCtrl+") + wchar_t(items[i]->CtrlKey);
-    AppendMenuW(menu, MF_STRING, i + 1, caption.c_str());
+    AppendMenuW(menu, MF_STRING | (items[i]->Enabled ? MF_ENABLED : MF_GRAYED), i + 1,
+                caption.c_str());
   }
   const auto chosen = static_cast<std::size_t>(TrackPopupMenu(
       menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, place.x, place.y, 0, form, nullptr));
   DestroyMenu(menu);
-  if (chosen > 0 && chosen <= items.size()) {
+  if (chosen > 0 && chosen <= items.size() && items[chosen - 1]->Enabled) {
     backend::Dispatch(items[chosen - 1]->OnClick, items[chosen - 1].get());
   }
 }
@@ -92,6 +103,8 @@ LRESULT HandleFormMessage(HWND form, UINT message, WPARAM wParam, LPARAM lParam)
       return backend::ControlColors(form, message, reinterpret_cast<HDC>(wParam),
                                     reinterpret_cast<HWND>(lParam));
     case WM_COMMAND:
+      // What the box said is no answer for what it holds now.
+      if (HIWORD(wParam) == EN_CHANGE) TakeBackAnnouncement(form);
       if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
         if (auto* button =
                 dynamic_cast<TButton*>(backend::ControlOf(reinterpret_cast<HWND>(lParam)))) {
@@ -119,6 +132,8 @@ LRESULT HandleFormMessage(HWND form, UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     case WM_DESTROY:
       RemovePropW(form, kFocusProperty);
+      RemovePropW(form, kAnnouncedProperty);
+      RemovePropW(form, backend::kToolTipProperty);
       if (form == mainForm) {
         mainForm = nullptr;
         PostQuitMessage(0);
@@ -241,7 +256,8 @@ void TApplication::Initialize() {
   if (platform_) return;
   // The accessibility annotations are COM objects of this thread.
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
+                                      ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
   RegisterFormClass();
   platform_ = std::make_unique<Platform>();
@@ -267,6 +283,19 @@ void TApplication::ShowException(const Exception& exception) {
   HWND owner = GetActiveWindow();
   MessageBoxW(owner, backend::FromGbk(exception.Message()).c_str(), ProgramTitle().c_str(),
               MB_OK | MB_ICONERROR | (owner == nullptr ? MB_TASKMODAL : 0));
+}
+
+// A screen reader on Windows says a new description of the object with the focus.
+void TForm::Announce(std::string_view gbkText) {
+  HWND form = Handle().window;
+  TakeBackAnnouncement(form);
+  HWND focus = GetFocus();
+  TControl* control =
+      focus != nullptr && IsChild(form, focus) ? backend::ControlOf(focus) : nullptr;
+  if (control == nullptr) return;
+  control->SetAccessibleDescription(gbkText);
+  SetPropW(form, kAnnouncedProperty, focus);
+  NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, focus, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void TClipboard::SetAsText(std::string_view gbkText) {

@@ -41,6 +41,8 @@ namespace idq::backend {
 // control's name as an atom of the process.
 inline constexpr wchar_t kControlProperty[] = L"idquery.TControl";
 inline constexpr wchar_t kNameProperty[] = L"idquery.Name";
+// The form's tooltip window, which shows the whole text of a label cut at its parent's edge.
+inline constexpr wchar_t kToolTipProperty[] = L"idquery.ToolTip";
 
 // The control behind a window of this layer, or nullptr.
 inline TControl* ControlOf(HWND window) {

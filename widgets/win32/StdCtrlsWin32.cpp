@@ -15,8 +15,9 @@ namespace {
 
 std::unique_ptr<TControl::Native> NewLabel(const TWinControl& parent) {
   // No prefix: result texts are cut from what the user typed, so "&" is a character, not a
-  // keyboard shortcut; no word wrap: a long text runs on and is cut at the parent's edge.
-  auto native = backend::NewChild(parent, WC_STATICW, SS_LEFTNOWORDWRAP | SS_NOPREFIX);
+  // keyboard shortcut; no word wrap: a long text runs on and is cut at the parent's edge. It
+  // takes the mouse (SS_NOTIFY), for the tooltip of a cut text.
+  auto native = backend::NewChild(parent, WC_STATICW, SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY);
   native->paintsFormColor = true;
   return native;
 }
@@ -86,6 +87,39 @@ std::unique_ptr<TControl::Native> WithoutLengthLimit(std::unique_ptr<TControl::N
   return native;
 }
 
+// Shows the whole text of a label cut at its parent's edge in the form's tooltip, made when
+// first needed; a label that fits has no tooltip.
+void ShowWholeTextWhenCut(HWND label, const std::wstring& text) {
+  HWND parent = GetParent(label);
+  RECT bounds{};
+  GetWindowRect(label, &bounds);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&bounds), 2);
+  RECT client{};
+  GetClientRect(parent, &client);
+  const bool cut = bounds.right > client.right;
+  HWND form = GetAncestor(label, GA_ROOT);
+  auto tip = static_cast<HWND>(GetPropW(form, backend::kToolTipProperty));
+  if (tip == nullptr) {
+    if (!cut) return;
+    tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                          WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr, GetModuleHandleW(nullptr),
+                          nullptr);
+    if (tip == nullptr) return;
+    SetPropW(form, backend::kToolTipProperty, tip);
+  }
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = parent;
+  tool.uId = reinterpret_cast<UINT_PTR>(label);
+  SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  if (!cut) return;
+  std::wstring shown = text;
+  tool.lpszText = shown.data();
+  SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
 }  // namespace
 
 TLabel::TLabel(TWinControl& parent) : TControl(NewLabel(parent)) {
@@ -122,6 +156,7 @@ void TLabel::AdjustBounds() {
   SetWindowPos(Handle().window, nullptr, 0, 0, extent.right - extent.left,
                extent.bottom - extent.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   InvalidateRect(Handle().window, nullptr, TRUE);
+  ShowWholeTextWhenCut(Handle().window, backend::WindowText(Handle().window));
 }
 
 TEdit::TEdit(TWinControl& parent)
