@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds idquery and runs every test: the full build; the Windows build under wine; the
-# WebAssembly build under Node; then the
-# query core and the command-line tool again under AddressSanitizer and
+# Builds idquery and runs every test: the full build; the WebAssembly build under Node and its
+# web page in Chromium (the page goes into the window's packages); the Windows build under wine;
+# then the query core and the command-line tool again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, with the window turned off to show that they build without it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
