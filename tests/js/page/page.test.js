@@ -6,13 +6,15 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
 
 const pageFile = path.resolve(process.env.IDQUERY_PAGE);
+const packageDir = process.env.IDQUERY_PACKAGE && path.resolve(process.env.IDQUERY_PACKAGE);
 const artifacts = path.resolve(process.env.IDQUERY_ARTIFACTS);
 const green = "rgb(0, 128, 0)";
 const red = "rgb(255, 0, 0)";
@@ -173,5 +175,38 @@ test("it zooms: at 200 % every control is twice as large, and nothing forbids zo
   for (let i = 0; i < before.length; ++i) {
     assert.ok(Math.abs(zoomed[i][2] - 2 * before[i][2]) < 2, `width ${i}`);
     assert.ok(Math.abs(zoomed[i][3] - 2 * before[i][3]) < 2, `height ${i}`);
+  }
+});
+
+// The npm package as a browser loads it: its ES module and its .wasm fetched from beside it, from
+// a server on the loopback interface, as a bundler's output or a site serves them.
+test("the npm package's module works in the browser", { skip: !packageDir && "IDQUERY_PACKAGE not set" }, async () => {
+  const types = { ".js": "text/javascript", ".mjs": "text/javascript", ".wasm": "application/wasm", ".html": "text/html" };
+  const server = createServer((request, response) => {
+    const name = new URL(request.url, "http://localhost").pathname.slice(1);
+    if (name === "") {
+      response.writeHead(200, { "content-type": types[".html"] });
+      response.end('<!DOCTYPE html><script type="module">import { query } from "./index.js"; ' +
+                   "window.answer = query('110101991301001');</script>");
+      return;
+    }
+    try {
+      const body = readFileSync(path.join(packageDir, path.basename(name)));
+      response.writeHead(200, { "content-type": types[path.extname(name)] ?? "application/octet-stream" });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const served = await browser.newPage();
+  try {
+    await served.goto(`http://127.0.0.1:${server.address().port}/`);
+    const answer = await (await served.waitForFunction(() => window.answer)).jsonValue();
+    assert.equal(answer.upgraded_number, "110101199913010018");
+    assert.equal(answer.locality, "(市辖区)东城区");
+  } finally {
+    await served.close();
+    server.close();
   }
 });
