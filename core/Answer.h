@@ -12,8 +12,10 @@
 //      says what it holds, and how its value is read from a TAnswer.
 // The C library numbers its texts once and for all (idquery_field in idquery/idquery.h): a new
 // field it carries takes the next number, IDQUERY_FIELD_COUNT grows by one, and the symbols file
-// and soname stay as they are. The C++ Result and the Python stubs are checked against this table
-// by tests (tests/lib/FieldTableTest.cpp, python/tests/test_fields.py), which name what to add.
+// and soname stay as they are; a flag it carries is the text "true" or "false". A field the C++
+// or Python face shows must be one the C library carries. The C++ Result and the Python stubs are
+// checked against this table by tests (tests/lib/FieldTableTest.cpp, python/tests/test_fields.py),
+// which name what to add.
 
 #include <array>
 #include <cstddef>
@@ -55,6 +57,9 @@ enum TFieldTrait : unsigned {
   kVariedTrait = 1u << 1,  // a text of its own for most numbers, not one of a few shared ones
   kTodayTrait = 1u << 2,   // depends on today's date as well as the number: a database must not
                            // take it for a function of the number alone
+  // Given by the C library through a call of its own, not as a text: check_passed
+  // (idquery_result_check_passed) and check_color (idquery_result_check_color) alone.
+  kOwnCallTrait = 1u << 3,
 };
 
 // A field's value in one answer: a text (GBK for TFieldType::Text, an ASCII word for a flag and a
@@ -94,13 +99,13 @@ inline constexpr std::array kAnswerFields = {
                  "the 18-character number after an upgrade, else empty",
                  [](const TAnswer& a) { return TFieldValue{a.shown.UpgradedNumber}; }},
     TAnswerField{"check_passed", TFieldType::Flag, kNotInLibrary,
-                 kJsonFace | kCppFace | kPythonFace | kSqlFace, 0,
+                 kJsonFace | kCppFace | kPythonFace | kSqlFace, kOwnCallTrait,
                  "true when the check character is right",
                  [](const TAnswer& a) { return detail::FlagValue(a.shown.CheckPassed); }},
     TAnswerField{"check_text", TFieldType::Text, 3, detail::kEveryFace, 0, "'成功' or '失败'",
                  [](const TAnswer& a) { return TFieldValue{a.shown.CheckText}; }},
     TAnswerField{"check_color", TFieldType::Color, kNotInLibrary,
-                 kDelimitedFace | kCppFace | kPythonFace, 0,
+                 kDelimitedFace | kCppFace | kPythonFace, kOwnCallTrait,
                  "the colour the check text is shown in: 'green' or 'red'",
                  [](const TAnswer& a) {
                    const bool green = a.shown.CheckColor == clGreen;
@@ -157,17 +162,31 @@ inline constexpr std::array<std::size_t, kLibraryFieldCount> kLibraryFieldRows =
 
 namespace detail {
 constexpr bool TableIsSound() {
+  int flagCalls = 0;
+  int colorCalls = 0;
   for (std::size_t row : kLibraryFieldRows) {
     if (row == kNoRow) return false;  // the C library's numbers leave a gap or repeat one
   }
   for (const TAnswerField& field : kAnswerFields) {
-    // The C++ and Python faces read their texts from the C library.
-    const bool readFromLibrary =
-        (field.faces & (kCppFace | kPythonFace)) != 0 &&
-        (field.type == TFieldType::Text || field.type == TFieldType::Input);
-    if (readFromLibrary && field.libraryField == kNotInLibrary) return false;
+    // The C++ and Python faces read every field from the C library: as a text ("true" or
+    // "false" for a flag) by its number, or through a call of its own.
+    const bool ownCall = (field.traits & kOwnCallTrait) != 0;
+    if ((field.faces & (kCppFace | kPythonFace)) != 0 &&
+        (field.libraryField == kNotInLibrary) != ownCall) {
+      return false;
+    }
+    if (field.type == TFieldType::Color && !ownCall) return false;
+    if (ownCall) {
+      if (field.type == TFieldType::Flag) {
+        ++flagCalls;
+      } else if (field.type == TFieldType::Color) {
+        ++colorCalls;
+      } else {
+        return false;
+      }
+    }
   }
-  return true;
+  return flagCalls == 1 && colorCalls == 1;
 }
 static_assert(TableIsSound(), "kAnswerFields: see the rules above it");
 }  // namespace detail

@@ -74,7 +74,7 @@ Results::Results(PyTypeObject* type)
 }
 
 bool Results::Flag(const idquery_result* result, const idq::TAnswerField& field) {
-  if (field.libraryField == idq::kNotInLibrary) return idquery_result_check_passed(result) != 0;
+  if ((field.traits & idq::kOwnCallTrait) != 0) return idquery_result_check_passed(result) != 0;
   return idquery_result_text(result, field.libraryField, nullptr) == std::string_view("true");
 }
 

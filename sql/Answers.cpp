@@ -48,7 +48,7 @@ std::string_view Answer::Text(const idq::TAnswerField& field) const {
 }
 
 bool Answer::Flag(const idq::TAnswerField& field) const {
-  if (field.libraryField == idq::kNotInLibrary) return idquery_result_check_passed(result_) != 0;
+  if ((field.traits & idq::kOwnCallTrait) != 0) return idquery_result_check_passed(result_) != 0;
   return Text(field) == "true";
 }
 
