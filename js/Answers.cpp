@@ -70,10 +70,26 @@ std::uint32_t Address(const T* pointer) {
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(pointer));
 }
 
+void WriteOut(TArea& area, std::string_view gbk) {
+  const std::size_t before = area.units.size();
+  if (idq::IsAscii(gbk)) {
+    area.units.append(gbk.begin(), gbk.end());
+  } else {
+    area.units += idq::GbkToUtf16(gbk);
+  }
+  area.lengths.push_back(static_cast<std::uint32_t>(area.units.size() - before));
+}
+
 // Names one text of an answer to a string, the query's GBK, by its number when JavaScript has
 // it, else written out as UTF-16 (and numbered, while there is room): only a new text is
-// converted.
-void PutTextForString(TArea& area, std::string_view gbk) {
+// converted. A number's own digits (an upgraded number) are always written out: they seldom
+// recur, and would fill the room that recurring texts need.
+void PutTextForString(TArea& area, std::string_view gbk, bool digits) {
+  if (digits && !gbk.empty()) {
+    area.fields.push_back(kWrittenOut);
+    WriteOut(area, gbk);
+    return;
+  }
   area.key.assign(gbk);
   const auto found = area.known.find(area.key);
   if (found != area.known.end()) {
@@ -86,9 +102,7 @@ void PutTextForString(TArea& area, std::string_view gbk) {
     area.known.emplace(area.key, number);
   }
   area.fields.push_back(number);
-  const std::u16string units = idq::GbkToUtf16(gbk);
-  area.units += units;
-  area.lengths.push_back(static_cast<std::uint32_t>(units.size()));
+  WriteOut(area, gbk);
 }
 
 void Answer(TArea& area, std::string_view number, int encoding) {
@@ -108,7 +122,7 @@ void Answer(TArea& area, std::string_view number, int encoding) {
       area.bytes.append(value.text);
       area.fields.push_back(static_cast<std::uint32_t>(value.text.size()));
     } else {
-      PutTextForString(area, value.text);
+      PutTextForString(area, value.text, (field.traits & idq::kDigitsTrait) != 0);
     }
   }
 }

@@ -10,7 +10,7 @@ const gbk = (...bytes) => Uint8Array.from(bytes);
 const ascii = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0));
 
 // Every kind of input the query meets: both lengths, x and X, a wrong check, the empty text, the
-// window's start text, letters, Chinese, full-width digits, a lone surrogate, characters outside
+// window's start text and 15 bytes of Chinese (upgraded too), letters, Chinese, full-width digits, a lone surrogate, characters outside
 // GBK and outside the BMP, a code the table lacks, a foreign country's row and a NUL.
 const numbers = [
   "110101991301001",
@@ -19,6 +19,7 @@ const numbers = [
   "11010519491231002x",
   "",
   "输入身份证号码",
+  "输入身份证号码1",
   "abc",
   "１１０１０１１９９９１３０１００１",
   "11010119\uD800",
