@@ -132,6 +132,20 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
       app.add_flag("--plausible-only", settings.plausibleOnly,
                    "--find and --mask: only the numbers that could be real (--mask masks every "
                    "candidate without it)");
+  std::string minConfidence;
+  CLI::Option* minConfidenceOption =
+      app.add_option("--min-confidence", minConfidence,
+                     "--find and --mask: only the numbers at least this sure: low (the shape "
+                     "alone, the default), medium (a valid number) or high (a keyword such as "
+                     "身份证 or \"ID card\" shortly before it)")
+          ->type_name("LEVEL")
+          ->transform(OneOf({{"low", "low"}, {"medium", "medium"}, {"high", "high"}}));
+  CLI::Option* redactOption =
+      app.add_flag("--redact", settings.redact,
+                   "--find: write each candidate masked (as --mask would), and not its answer");
+  CLI::Option* countsOption =
+      app.add_flag("--counts", settings.counts,
+                   "--find and --mask: say on standard error how many numbers each input had");
   app.add_flag("--mask-all", maskAll, "--mask: every candidate, plausible or not (the default)")
       ->needs(maskOption)
       ->excludes(plausibleOnlyOption);
@@ -231,7 +245,8 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
       }
       if (settings.printTable) throw CLI::ValidationError("--table", "excludes --find and --mask");
     } else {
-      for (const CLI::Option* option : {spacedOption, plausibleOnlyOption}) {
+      for (const CLI::Option* option :
+           {spacedOption, plausibleOnlyOption, minConfidenceOption, countsOption}) {
         if (option->count() > 0)
           throw CLI::ValidationError(option->get_name(), "needs --find or --mask");
       }
@@ -244,6 +259,12 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
     if (!keep.empty()) ParseKeep(keep, settings.mask);
     if (!maskChar.empty()) settings.mask.maskChar = ParseMaskChar(maskChar);
     if (!pseudonymKeep.empty()) settings.surrogate = ParsePseudonymKeep(pseudonymKeep);
+    settings.minConfidence = minConfidence == "high"     ? TConfidence::High
+                             : minConfidence == "medium" ? TConfidence::Medium
+                                                         : TConfidence::Low;
+    if (redactOption->count() > 0 && !find) {
+      throw CLI::ValidationError("--redact", "needs --find");
+    }
     settings.mode = find ? TMode::Find : mask ? TMode::Mask : TMode::Query;
     if (makeOption->count() > 0) {
       settings.mode = TMode::Make;

@@ -127,9 +127,15 @@ class TRecordLine {
 
   // The members of a line's answer, and the end of the object.
   void AppendJsonMembers(std::string_view inputText, const TAnswer& answer) {
+    AppendJsonMembersAfter(inputText, answer, true);
+  }
+
+  // The members of a line's answer, the first after others unless `first`, and the end of the
+  // object.
+  void AppendJsonMembersAfter(std::string_view inputText, const TAnswer& answer,
+                              bool first = false) {
     // JSON is UTF-8 even when the input is GBK; UTF-8 input is written as it was read.
     const bool inputConverted = encoding_ == TEncoding::Gbk;
-    bool first = true;
     for (const TAnswerField& field : kAnswerFields) {
       if ((field.faces & kJsonFace) == 0) continue;
       AppendJsonKey(field.name, first);
@@ -163,6 +169,12 @@ class TRecordLine {
   // The result fields after the input's, each after a separator, and the line end: the result's
   // texts, or for a header without a result, the fields' names.
   void AppendResultFields(const TAnswer* answer) {
+    AppendResultFieldsOnly(answer);
+    line_.Append(LineEnd(format_));
+  }
+
+  // The result fields after the input's, each after a separator.
+  void AppendResultFieldsOnly(const TAnswer* answer) {
     for (const TAnswerField& field : kAnswerFields) {
       if ((field.faces & kDelimitedFace) == 0 || field.type == TFieldType::Input) continue;
       line_.Put(separator_);
@@ -172,7 +184,6 @@ class TRecordLine {
         AppendResultText(field.value(*answer).text, (field.traits & kDigitsTrait) != 0);
       }
     }
-    line_.Append(LineEnd(format_));
   }
 
  private:
@@ -218,6 +229,58 @@ void TRecordWriter::AppendRecord(std::string& out, std::span<const std::string> 
   record.AppendFields(fields, column);
   // The input is the field `column`, so the result fields follow the record's own.
   record.AppendResultFields(&answer);
+}
+
+void TRecordWriter::AppendFoundRecord(std::string& out, const TFoundRecord& found,
+                                      const TAnswer* answer) {
+  TRecordLine record(out, format_, encoding_, forSpreadsheet_, separator_, csvQuoted_, converted_);
+  TLineOutput& line = record.Line();
+  const std::string offset = std::to_string(found.offset), end = std::to_string(found.end);
+  const std::string lineNumber = std::to_string(found.line), column = std::to_string(found.column);
+  // The candidate is in the output encoding: JSON's is UTF-8, but what it read as GBK.
+  const bool converted = encoding_ == TEncoding::Gbk;
+  if (format_ == TOutputFormat::Json) {
+    const std::string file(found.file);
+    line.Append("{\"file\":");
+    record.AppendText(converted ? record.InOutputEncoding(file) : file, converted);
+    line.Append(",\"line\":" + lineNumber + ",\"offset\":" + offset + ",\"end\":" + end +
+                ",\"column\":" + column + ",\"candidate\":");
+    record.AppendText(converted ? record.InOutputEncoding(found.candidate) : found.candidate,
+                      converted);
+    line.Append(std::string(",\"plausible\":") + (found.plausible ? "true" : "false") +
+                ",\"confidence\":\"" + std::string(found.confidence) + "\"");
+    if (answer == nullptr) {
+      line.Append("}");
+      line.Append(LineEnd(format_));
+      return;
+    }
+    record.AppendJsonMembersAfter(found.candidate, *answer);
+    return;
+  }
+  const std::array<std::string, 6> fields = {
+      std::string(found.file),           lineNumber, offset, column, std::string(found.candidate),
+      found.plausible ? "true" : "false"};
+  record.AppendFields(fields, 4);
+  if (answer != nullptr) record.AppendResultFieldsOnly(answer);
+  line.Put(separator_);
+  record.AppendText(end, true);
+  line.Put(separator_);
+  record.AppendText(found.confidence, true);
+  line.Append(LineEnd(format_));
+}
+
+void TRecordWriter::AppendFoundHeader(std::string& out, bool withAnswer) {
+  if (format_ == TOutputFormat::Json) return;
+  TRecordLine record(out, format_, encoding_, forSpreadsheet_, separator_, csvQuoted_, converted_);
+  static const std::array<std::string, 6> names = {"file",   "line",      "offset",
+                                                   "column", "candidate", "plausible"};
+  record.AppendFields(names, names.size());
+  if (withAnswer) record.AppendResultFieldsOnly(nullptr);
+  record.Line().Put(separator_);
+  record.Line().Append("end");
+  record.Line().Put(separator_);
+  record.Line().Append("confidence");
+  record.Line().Append(LineEnd(format_));
 }
 
 void TRecordWriter::AppendHeader(std::string& out, std::span<const std::string> names) {

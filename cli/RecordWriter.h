@@ -17,6 +17,18 @@ namespace idq {
 // columns as text, so that no digit is lost, and defuses fields a spreadsheet would take for a
 // formula. CSV may have another delimiter than the comma. One writer per thread: it caches
 // conversions.
+// A number found in text (--find): where it is, as written, and how sure it is one.
+struct TFoundRecord {
+  std::string_view file;
+  std::size_t line = 0;
+  std::size_t offset = 0;      // in bytes from the start of the input
+  std::size_t end = 0;         // the offset after its last byte
+  std::size_t column = 0;      // in characters from 1
+  std::string_view candidate;  // in the output encoding
+  bool plausible = false;
+  std::string_view confidence;
+};
+
 class TRecordWriter {
  public:
   TRecordWriter(TOutputFormat format, TEncoding encoding, bool forSpreadsheet = false,
@@ -34,6 +46,13 @@ class TRecordWriter {
 
   // Appends the answer line for `inputText` (as read, without its line end) and its result.
   void AppendRecord(std::string& out, std::string_view inputText, const TAnswer& answer);
+
+  // Appends the record of a found number: file, line, offset, column, candidate and plausible,
+  // the result fields (none when `answer` is null: redacted), then end and confidence. JSON
+  // gives them as members of their types, the answer's after them.
+  void AppendFoundRecord(std::string& out, const TFoundRecord& found, const TAnswer* answer);
+  // The header record of the found numbers, with the result fields or without.
+  void AppendFoundHeader(std::string& out, bool withAnswer);
 
   // Appends a table's record: its `fields` followed by the eight result fields of the query of
   // its field `column`. JSON gives the fields as "record", then the members of a line's answer.

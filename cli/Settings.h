@@ -1,5 +1,6 @@
 #pragma once
 
+#include <core/Confidence.h>
 #include <core/NumberFinder.h>
 #include <core/NumberMaker.h>
 #include <core/Pseudonym.h>
@@ -36,6 +37,9 @@ struct TSettings {
   TMode mode = TMode::Query;
   bool spaced = false;         // numbers printed in groups of 6, 8 and 4 are found too
   bool plausibleOnly = false;  // only the numbers that could be real are written or masked
+  TConfidence minConfidence = TConfidence::Low;  // and only those this sure
+  bool redact = false;  // --find writes each candidate masked, without its answer
+  bool counts = false;  // how many numbers each input had, on standard error
   TMaskOptions mask;
   std::string pseudonymKeyFile;  // --pseudonymize: surrogates keyed by this file's bytes
   TSurrogateOptions surrogate;

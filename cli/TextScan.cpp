@@ -1,6 +1,7 @@
 #include "TextScan.h"
 
 #include <core/Answer.h>
+#include <core/Confidence.h>
 #include <core/NumberMaker.h>
 #include <core/NumberValidity.h>
 #include <core/Pseudonym.h>
@@ -49,10 +50,8 @@ TTextScan::TTextScan(const TSettings& settings, const TDivisionTable& table, std
       writer_(settings.format, settings.encoding, settings.spreadsheet, settings.delimiter) {}
 
 void TTextScan::WriteHeader() {
-  static const std::vector<std::string> names = {"file",   "line",      "offset",
-                                                 "column", "candidate", "plausible"};
   std::string line;
-  writer_.AppendHeader(line, names);
+  writer_.AppendFoundHeader(line, !settings_.redact);
   WriteOutput(out_, line);
 }
 
@@ -63,6 +62,7 @@ void TTextScan::Scan(TByteSource& source, std::string_view name) {
   textOffset_ = 0;
   lineColumn_ = 0;
   invalidLines_ = 0;
+  foundOfInput_ = 0;
   std::string pending;  // the line not yet ended
   std::vector<char> buffer(kReadSize);
   bool first = true;
@@ -117,6 +117,11 @@ void TTextScan::Scan(TByteSource& source, std::string_view name) {
   }
   utf16_.reset();
   Write(false);
+  if (settings_.counts) {
+    err_ << "idquery-cli: " << name_ << ": " << foundOfInput_ << " number"
+         << (foundOfInput_ == 1 ? "" : "s")
+         << (settings_.mode == TMode::Mask ? " masked" : " found") << '\n';
+  }
   if (invalidLines_ > kShownPerProblem) {
     err_ << "idquery-cli: " << name_ << ": " << invalidLines_ - kShownPerProblem
          << " more lines not valid " << NameOf(inputOptions_.encoding) << ", not shown\n";
@@ -254,6 +259,10 @@ void TTextScan::ScanText(std::string_view text, bool endsLine) {
     if (pieceInWord_ && found.offset == 0) return;  // the end of a longer run
     const bool plausible = IsValidNumber(found.number, BuiltInCodeHistory(), today_);
     if (settings_.plausibleOnly && !plausible) return;
+    const TConfidence confidence =
+        ConfidenceOf(text.substr(0, found.offset), plausible, inputOptions_.encoding);
+    if (confidence < settings_.minConfidence) return;
+    ++foundOfInput_;
     const std::string_view written = text.substr(found.offset, found.length);
     if (masking) {
       masked.append(text.substr(copied, found.offset - copied));
@@ -264,15 +273,27 @@ void TTextScan::ScanText(std::string_view text, bool endsLine) {
     foundAny_ = true;
     const std::size_t offset =
         textOffset_ + (utf16_ ? Utf16Size(text.substr(0, found.offset)) : found.offset);
+    std::string candidate(written);
+    if (settings_.redact) {
+      candidate.clear();
+      AppendMasked(candidate, written, inputOptions_.encoding, settings_.mask);
+    }
     // UTF-16 is read as UTF-8, which GBK output converts.
-    const bool toGbk = utf16_ && settings_.encoding == TEncoding::Gbk;
-    const std::array<std::string, 6> fields = {std::string(name_),
-                                               std::to_string(lineNumber_),
-                                               std::to_string(offset),
-                                               std::to_string(lineColumn_ + found.column + 1),
-                                               toGbk ? Utf8ToGbk(written) : std::string(written),
-                                               plausible ? "true" : "false"};
-    writer_.AppendRecord(output_, fields, 4, AnswerIdNumber(found.number, table_));
+    if (utf16_ && settings_.encoding == TEncoding::Gbk) candidate = Utf8ToGbk(candidate);
+    const TFoundRecord record{.file = name_,
+                              .line = lineNumber_,
+                              .offset = offset,
+                              .end = offset + (utf16_ ? Utf16Size(written) : written.size()),
+                              .column = lineColumn_ + found.column + 1,
+                              .candidate = candidate,
+                              .plausible = plausible,
+                              .confidence = NameOf(confidence)};
+    if (settings_.redact) {
+      writer_.AppendFoundRecord(output_, record, nullptr);
+    } else {
+      const TAnswer answer = AnswerIdNumber(found.number, table_);
+      writer_.AppendFoundRecord(output_, record, &answer);
+    }
   });
   if (masking) {
     masked.append(text.substr(copied));

@@ -83,6 +83,7 @@ class TTextScan {
   std::string lineEnd_;         // to write first: the last input's output ended without one
   bool lineReported_ = false;   // the line being scanned was reported
   std::size_t invalidLines_ = 0;  // of the input
+  std::size_t foundOfInput_ = 0;  // numbers written or masked
   bool foundAny_ = false;
   bool reportedAny_ = false;
 };

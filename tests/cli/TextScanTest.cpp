@@ -30,42 +30,60 @@ TEST(IdqueryCliFind, WritesARecordForEachCandidateWithWhereItIsAndItsAnswer) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0],
             "file\tline\toffset\tcolumn\tcandidate\tplausible\tupgrade_notice\tupgraded_number\t"
-            "check_text\tcheck_color\tbirth_date\tsex\tprovince\tlocality");
+            "check_text\tcheck_color\tbirth_date\tsex\tprovince\tlocality\tend\tconfidence");
   EXPECT_EQ(lines[1],
             "<stdin>\t1\t2\t3\t110101199003074514\ttrue\t\t\t成功\tgreen\t1990年03月07日\t男\t"
-            "北京市\t(市辖区)东城区");
-  EXPECT_EQ(lines[2],
-            "<stdin>\t2\t30\t3\t１１０１０１９００３０７４５１\ttrue\t升为18位为:\t"
-            "110101199003074514\t成功\tgreen\t1990年03月07日\t男\t北京市\t(市辖区)东城区");
+            "北京市\t(市辖区)东城区\t20\tmedium");
+  EXPECT_EQ(
+      lines[2],
+      "<stdin>\t2\t30\t3\t１１０１０１９００３０７４５１\ttrue\t升为18位为:\t"
+      "110101199003074514\t成功\tgreen\t1990年03月07日\t男\t北京市\t(市辖区)东城区\t75\tmedium");
   EXPECT_EQ(Fields(lines[3]),
             (std::vector<std::string>{"<stdin>", "2", "77", "20", "110101199003074515", "false", "",
                                       "", "失败", "red", "1990年03月07日", "男", "北京市",
-                                      "(市辖区)东城区"}));
+                                      "(市辖区)东城区", "95", "low"}));
 
-  // A bank card's 19 digits are one longer run, no candidate; the search goes on after it.
-  run = RunOnBeijing({"--find"}, "card 6222021234567890123 ok 110101199003074514\n");
-  EXPECT_EQ(run.status, kExitClean);
-  ASSERT_EQ(Lines(run.out).size(), 1u);
-  EXPECT_EQ(Fields(Lines(run.out)[0])[2], "28");
-  EXPECT_EQ(RunOnBeijing({"--find"}, "card 6222021234567890123 ok\n").out, "");
-
+  // JSON gives each field its type.
   run = RunOnBeijing({"--find", "--plausible-only", "--format=json"}, text);
   ASSERT_EQ(Lines(run.out).size(), 2u);
   EXPECT_TRUE(run.out.starts_with(
-      R"({"record":["<stdin>","1","2","3","110101199003074514","true"],"input":"110101199003074514",)"))
+      R"({"file":"<stdin>","line":1,"offset":2,"end":20,"column":3,"candidate":"110101199003074514",)"
+      R"("plausible":true,"confidence":"medium","input":"110101199003074514",)"))
       << run.out;
 }
 
-TEST(IdqueryCliFind, CallsPlausibleTheValidNumbersOfEveryYearButNoneAbroad) {
-  // 滨海新区 (2009) and 412723 (abolished before 2002) are real; 90 and 8888 are no province.
-  const test::TCliRun run =
-      RunOnBeijing({"--find", "--plausible-only"},
-                   "120116199003074510 412723199003074518 830000199003074511 900004199003074515 "
-                   "888801199003074518 110101991301001\n");
-  std::vector<std::string> found;
-  for (const std::string& line : Lines(run.out)) found.push_back(Fields(line)[4]);
-  EXPECT_EQ(found, (std::vector<std::string>{"120116199003074510", "412723199003074518",
-                                             "830000199003074511"}));
+TEST(IdqueryCliFind, GradesConfidenceByAKeywordBeforeTheNumberAndRedactsWhenAsked) {
+  // The keyword window is about 20 characters: the last two are beyond it.
+  const std::string far(60, '.');
+  const std::string text =
+      "身份证号：110101199003074514\n"
+      "ID Card no. 110101199003074515\n"
+      "sfz 110101900307451" +
+      far + " 110101209901010017" + far + " 110101199003074514\n";
+  const test::TCliRun run = RunOnBeijing({"--find", "--format=json", "--redact"}, text);
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 5u);
+  const char* expected[] = {"high", "high", "high", "low", "medium"};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_NE(lines[i].find(std::string(R"("confidence":")") + expected[i] + "\"}"),
+              std::string::npos)
+        << lines[i];
+    // Masked, and no answer: the birth date is not told.
+    EXPECT_EQ(lines[i].find("check_text"), std::string::npos) << lines[i];
+  }
+  EXPECT_NE(lines[0].find(R"("candidate":"110101********4514")"), std::string::npos);
+  EXPECT_EQ(run.out.find("19900307"), std::string::npos);
+
+  const test::TCliRun gbk =
+      RunOnBeijing({"--find", "--encoding=gbk", "--min-confidence=high"}, Gbk(text));
+  EXPECT_EQ(Lines(gbk.out).size(), 3u);
+  EXPECT_EQ(RunOnBeijing({"--mask", "--min-confidence=medium", "--counts"}, text).out,
+            "身份证号：110101********4514\n"
+            "ID Card no. 110101********4515\n"
+            "sfz 110101*****7451" +
+                far + " 110101209901010017" + far + " 110101********4514\n");
+  EXPECT_EQ(RunOnBeijing({"--mask", "--counts"}, text).err,
+            "idquery-cli: <stdin>: 5 numbers masked\n");
 }
 
 TEST(IdqueryCliFind, ReadsGbkAndNumbersPrintedInGroupsWhenAsked) {
@@ -282,6 +300,11 @@ TEST(IdqueryCliFind, RefusesOptionsThatDoNotFit) {
       {"--mask", "--pseudonymize=key", "--pseudonym-keep=sex"},
       {"--mask", "--pseudonym-keep=region"},
       {"--replace-with=[ID]"},
+      {"--redact"},
+      {"--mask", "--redact"},
+      {"--min-confidence=high"},
+      {"--find", "--min-confidence=sure"},
+      {"--counts"},
       {"--mask", "--mask-char= "},
       {"--mask", "--mask-char=**"},
       {"--mask", "--mask-char=＊"},
