@@ -146,6 +146,16 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
   CLI::Option* countsOption =
       app.add_flag("--counts", settings.counts,
                    "--find and --mask: say on standard error how many numbers each input had");
+  CLI::Option* inPlaceOption = app.add_flag(
+      "--in-place", settings.inPlace,
+      "--mask: replace each FILE with its masked copy, in one step once it is written and on "
+      "the disk, with the file's permissions");
+  CLI::Option* outputDirOption =
+      app.add_option("--output-dir", settings.outputDir,
+                     "--mask: write each FILE's masked copy into DIR (made if missing) under "
+                     "the FILE's own name")
+          ->type_name("DIR")
+          ->excludes(inPlaceOption);
   app.add_flag("--mask-all", maskAll, "--mask: every candidate, plausible or not (the default)")
       ->needs(maskOption)
       ->excludes(plausibleOnlyOption);
@@ -264,6 +274,15 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
                                                          : TConfidence::Low;
     if (redactOption->count() > 0 && !find) {
       throw CLI::ValidationError("--redact", "needs --find");
+    }
+    for (const CLI::Option* option : {inPlaceOption, outputDirOption}) {
+      if (option->count() == 0) continue;
+      if (!mask) throw CLI::ValidationError(option->get_name(), "needs --mask");
+      if (settings.files.empty() ||
+          std::find(settings.files.begin(), settings.files.end(), "-") != settings.files.end()) {
+        throw CLI::ValidationError(option->get_name(),
+                                   "writes files: standard input has none to write back");
+      }
     }
     settings.mode = find ? TMode::Find : mask ? TMode::Mask : TMode::Query;
     if (makeOption->count() > 0) {

@@ -3,6 +3,7 @@
 #include <data/BuiltInCodes.h>
 
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <new>
@@ -68,6 +69,15 @@ int ScanText(std::span<const std::string> inputs, TByteSource& standardInput,
              std::ostream& err) {
   TTextScan scan(settings, table, out, err);
   if (!settings.pseudonymKeyFile.empty()) scan.LoadPseudonymKey();
+  if (!settings.outputDir.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(
+        std::u8string(reinterpret_cast<const char8_t*>(settings.outputDir.data()),
+                      settings.outputDir.size()),
+        error);
+    if (error)
+      throw TFatalError("--output-dir: cannot make " + settings.outputDir + ": " + error.message());
+  }
   if (settings.header) scan.WriteHeader();
   const bool readAll = ForEachInput(
       inputs, standardInput, err,

@@ -39,7 +39,10 @@ struct TSettings {
   bool plausibleOnly = false;  // only the numbers that could be real are written or masked
   TConfidence minConfidence = TConfidence::Low;  // and only those this sure
   bool redact = false;  // --find writes each candidate masked, without its answer
-  bool counts = false;  // how many numbers each input had, on standard error
+  bool counts = false;
+  bool inPlace = false;   // --mask replaces each input file with its masked copy
+  std::string outputDir;  // --mask writes each input's masked copy here, under its name  // how
+                          // many numbers each input had, on standard error
   TMaskOptions mask;
   std::string pseudonymKeyFile;  // --pseudonymize: surrogates keyed by this file's bytes
   TSurrogateOptions surrogate;

@@ -4,6 +4,8 @@
 // system names and reads them, and whether more input is waiting. One backend per system.
 
 #include <cstddef>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -69,6 +71,18 @@ std::unique_ptr<TByteSource> OpenInputFile(const std::string& name);
 // whose last part holds * or ? names every file (not folder) it matches, in order of name; when
 // none does it names itself, which OpenInputFile reports as matching no file.
 std::vector<std::string> ExpandFileArgument(const std::string& argument);
+
+// Opens (or empties) the file at `path` to write bytes to; null when it cannot, with errno set.
+std::FILE* OpenFileToWrite(const std::filesystem::path& path);
+
+// Writes what the C library holds of `file` and has the system put it on its disk before it
+// returns (fsync; _commit on Windows); false when that fails, with errno set.
+bool SyncToDisk(std::FILE* file);
+
+// Puts the file `temporary` in the place of `target` in one step, replacing it (rename;
+// MoveFileEx on Windows, whose rename will not replace); false when that fails, with its cause.
+bool MoveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& target,
+                   std::string& cause);
 
 // The standard input of this process, read as bytes (no line-end translation on any system);
 // at a Windows console, the characters typed, in the encoding that SetTextEncoding gives.

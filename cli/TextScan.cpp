@@ -9,9 +9,12 @@
 #include <platform/CodePage.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "Output.h"
@@ -56,6 +59,8 @@ void TTextScan::WriteHeader() {
 }
 
 void TTextScan::Scan(TByteSource& source, std::string_view name) {
+  if (file_ != nullptr) CommitFileOutput();
+  if (settings_.inPlace || !settings_.outputDir.empty()) BeginFileOutput(name);
   name_ = name;
   lineNumber_ = 0;
   inLine_ = false;
@@ -112,10 +117,15 @@ void TTextScan::Scan(TByteSource& source, std::string_view name) {
     if (settings_.mode == TMode::Mask) output_ += oddByte;
   } catch (...) {
     utf16_.reset();
-    Write(false);
+    if (file_ != nullptr) {
+      AbandonFileOutput();
+    } else {
+      Write(false);
+    }
     throw;
   }
   utf16_.reset();
+  // A copy replaces its file once the file is closed: Windows replaces no open file.
   Write(false);
   if (settings_.counts) {
     err_ << "idquery-cli: " << name_ << ": " << foundOfInput_ << " number"
@@ -126,6 +136,61 @@ void TTextScan::Scan(TByteSource& source, std::string_view name) {
     err_ << "idquery-cli: " << name_ << ": " << invalidLines_ - kShownPerProblem
          << " more lines not valid " << NameOf(inputOptions_.encoding) << ", not shown\n";
   }
+}
+
+void TTextScan::BeginFileOutput(std::string_view name) {
+  namespace fs = std::filesystem;
+  const fs::path source(std::u8string(reinterpret_cast<const char8_t*>(name.data()), name.size()));
+  fileTarget_ =
+      settings_.inPlace
+          ? source
+          : fs::path(std::u8string(reinterpret_cast<const char8_t*>(settings_.outputDir.data()),
+                                   settings_.outputDir.size())) /
+                source.filename();
+  if (!settings_.inPlace && !targets_.insert(fs::weakly_canonical(fileTarget_)).second) {
+    throw TInputRefused("its copy would replace " + fileTarget_.string() +
+                        ", written from an input before");
+  }
+  // Beside its target, so that the rename replaces it in one step.
+  std::string temporaryName = fileTarget_.filename().string();
+  temporaryName.insert(0, 1, '.');
+  temporaryName.append(".idquery-partial");
+  fileTemporary_ = fileTarget_.parent_path() / temporaryName;
+  file_ = OpenFileToWrite(fileTemporary_);
+  if (file_ == nullptr)
+    throw TFatalError("cannot write " + fileTemporary_.string() + ": " + std::strerror(errno));
+  lineEnd_.clear();
+}
+
+void TTextScan::CommitFileOutput() {
+  namespace fs = std::filesystem;
+  Write(false);
+  std::FILE* file = std::exchange(file_, nullptr);
+  errno = 0;
+  const bool synced = SyncToDisk(file);
+  const std::string cause = errno != 0 ? std::strerror(errno) : "a write failed";
+  if (std::fclose(file) != 0 || !synced) {
+    fs::remove(fileTemporary_);
+    throw TFatalError("cannot write " + fileTemporary_.string() + ": " + cause);
+  }
+  std::error_code error;
+  // The copy has the permissions of what it replaces, or of its input.
+  const fs::path model =
+      settings_.inPlace
+          ? fileTarget_
+          : fs::path(std::u8string(reinterpret_cast<const char8_t*>(name_.data()), name_.size()));
+  fs::permissions(fileTemporary_, fs::status(model).permissions(), error);
+  std::string failure;
+  if (!MoveIntoPlace(fileTemporary_, fileTarget_, failure)) {
+    fs::remove(fileTemporary_, error);
+    throw TFatalError("cannot replace " + fileTarget_.string() + ": " + failure);
+  }
+}
+
+void TTextScan::AbandonFileOutput() {
+  std::fclose(std::exchange(file_, nullptr));
+  std::error_code ignored;
+  std::filesystem::remove(fileTemporary_, ignored);
 }
 
 void TTextScan::ReportInvalidLine() {
@@ -177,7 +242,10 @@ std::string_view TTextScan::StartInput(TByteSource& source, std::vector<char>& b
   }
   return data.substr(mark.size());
 }
-void TTextScan::Finish() { Write(true); }
+void TTextScan::Finish() {
+  if (file_ != nullptr) CommitFileOutput();
+  Write(true);
+}
 
 void TTextScan::LoadPseudonymKey() {
   const std::string& name = settings_.pseudonymKeyFile;
@@ -222,6 +290,16 @@ void TTextScan::AppendHidden(std::string& out, const TFoundNumber& found,
 }
 
 void TTextScan::Write(bool flush) {
+  if (file_ != nullptr) {
+    errno = 0;
+    if (std::fwrite(output_.data(), 1, output_.size(), file_) != output_.size()) {
+      const std::string cause = errno != 0 ? std::strerror(errno) : "a write failed";
+      AbandonFileOutput();
+      throw TFatalError("cannot write " + fileTemporary_.string() + ": " + cause);
+    }
+    output_.clear();
+    return;
+  }
   if (flush) {
     WriteAndFlush(out_, output_);
   } else {

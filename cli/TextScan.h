@@ -4,9 +4,12 @@
 #include <core/NumberFinder.h>
 #include <platform/KeyedHash.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,7 +39,8 @@ class TTextScan {
   void Scan(TByteSource& source, std::string_view name);
   // Reads --pseudonymize's key file; throws TFatalError when it cannot be read or is too short.
   void LoadPseudonymKey();
-  // Writes what is gathered and flushes it; throws TFatalError when that fails.
+  // Writes what is gathered and flushes it, and puts the last input's copy in its place
+  // (--in-place, --output-dir); throws TFatalError when that fails.
   void Finish();
   // Whether --find wrote a record.
   bool FoundAny() const { return foundAny_; }
@@ -52,6 +56,12 @@ class TTextScan {
   // after its byte order mark.
   std::string_view StartInput(TByteSource& source, std::vector<char>& buffer, std::size_t count);
   void Write(bool flush);
+  // --in-place and --output-dir: the masked copy of the input `name` goes to a temporary file
+  // beside where it belongs, which replaces it whole once written and on the disk, when the
+  // next input is read or the run finishes (after the input is closed).
+  void BeginFileOutput(std::string_view name);
+  void CommitFileOutput();
+  void AbandonFileOutput();
   // Appends the found number in the form --mask asks for: masked, its surrogate or a text.
   void AppendHidden(std::string& out, const TFoundNumber& found, std::string_view written);
   const std::string& SurrogateOf(std::string_view number);
@@ -70,7 +80,10 @@ class TTextScan {
   std::unique_ptr<TKeyedHash> keyedHash_;
   std::vector<std::string> regions_;                         // that surrogates are of
   std::unordered_map<std::string, std::string> surrogates_;  // of the numbers met lately
-  std::string replacement_;  // --replace-with in the encoding of the input
+  std::string replacement_;    // --replace-with in the encoding of the input
+  std::FILE* file_ = nullptr;  // the masked copy being written, when not standard output
+  std::filesystem::path fileTemporary_, fileTarget_;
+  std::set<std::filesystem::path> targets_;  // written by --output-dir
   TCivilDate today_;
   TRecordWriter writer_;
   std::string_view name_;

@@ -88,6 +88,19 @@ std::unique_ptr<TByteSource> OpenInputFile(const std::string& name) {
 
 std::vector<std::string> ExpandFileArgument(const std::string& argument) { return {argument}; }
 
+std::FILE* OpenFileToWrite(const std::filesystem::path& path) {
+  return std::fopen(path.c_str(), "wb");
+}
+
+bool SyncToDisk(std::FILE* file) { return std::fflush(file) == 0 && fsync(fileno(file)) == 0; }
+
+bool MoveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& target,
+                   std::string& cause) {
+  if (std::rename(temporary.c_str(), target.c_str()) == 0) return true;
+  cause = std::strerror(errno);
+  return false;
+}
+
 std::unique_ptr<TByteSource> OpenStandardInput() {
   return std::make_unique<TFileSource>(STDIN_FILENO, false);
 }

@@ -1,4 +1,5 @@
 #include <cli/System.h>
+#include <io.h>
 #include <platform/CodePage.h>
 #include <windows.h>
 
@@ -210,6 +211,22 @@ std::unique_ptr<TByteSource> OpenInputFile(const std::string& name) {
     throw TReadError("Is a directory");
   }
   throw TOpenError(SystemMessage(error));
+}
+
+std::FILE* OpenFileToWrite(const std::filesystem::path& path) {
+  return _wfopen(path.c_str(), L"wb");
+}
+
+bool SyncToDisk(std::FILE* file) { return std::fflush(file) == 0 && _commit(_fileno(file)) == 0; }
+
+bool MoveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& target,
+                   std::string& cause) {
+  if (MoveFileExW(temporary.c_str(), target.c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+    return true;
+  }
+  cause = "error " + std::to_string(GetLastError());
+  return false;
 }
 
 std::unique_ptr<TByteSource> OpenStandardInput() {

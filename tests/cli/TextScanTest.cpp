@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -264,6 +267,52 @@ TEST(IdqueryCliMask, ReplacesEachNumberWithATextInTheInputsEncoding) {
             Gbk("号 [身份证号]\n"));
 }
 
+std::string ReadWhole(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST(IdqueryCliMask, ReplacesEachFileInPlaceOrWritesItsCopyIntoAFolder) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(testing::TempDir()) / "in-place";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "sub");
+  const fs::path first = folder / "a.txt", second = folder / "sub" / "b.txt";
+  const auto reset = [&] {
+    std::ofstream(first, std::ios::binary) << "a 110101199003074514\n";
+    std::ofstream(second, std::ios::binary) << "b 110101199003074514";  // no line end
+    fs::permissions(second, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  };
+  reset();
+  const fs::perms kept = fs::status(second).permissions();  // as the system keeps them
+  test::TCliRun run = RunOnBeijing({"--mask", "--in-place", first.string(), second.string()}, "");
+  EXPECT_EQ(run.status, kExitClean);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(ReadWhole(first), "a 110101********4514\n");
+  EXPECT_EQ(ReadWhole(second), "b 110101********4514");
+  EXPECT_EQ(fs::status(second).permissions(), kept);
+  // A folder cannot be read: nothing is left of its copy.
+  run = RunOnBeijing({"--mask", "--in-place", (folder / "sub").string()}, "");
+  EXPECT_EQ(run.status, kExitFailure);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder / "sub"), fs::directory_iterator()), 1);
+
+  reset();
+  const fs::path out = folder / "out";
+  run = RunOnBeijing({"--mask", "--output-dir", out.string(), first.string(), second.string()}, "");
+  EXPECT_EQ(run.status, kExitClean);
+  EXPECT_EQ(ReadWhole(out / "a.txt"), "a 110101********4514\n");
+  EXPECT_EQ(ReadWhole(out / "b.txt"), "b 110101********4514");
+  EXPECT_EQ(ReadWhole(first), "a 110101199003074514\n");
+  // Two inputs of one name: the second is refused, not written over the first.
+  const fs::path other = folder / "sub" / "a.txt";
+  std::ofstream(other, std::ios::binary) << "other 110101199003074514\n";
+  run = RunOnBeijing({"--mask", "--output-dir", out.string(), first.string(), other.string()}, "");
+  EXPECT_EQ(run.status, kExitFailure);
+  EXPECT_NE(run.err.find("would replace"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadWhole(out / "a.txt"), "a 110101********4514\n");
+  fs::remove_all(folder);
+}
+
 TEST(IdqueryCliFind, ExitsAsGrepDoes) {
   TTempFile numbers("numbers.txt", "110101199003074514\n");
   EXPECT_EQ(RunOnBeijing({"--find"}, "no number here\n").status, kExitInputProblem);
@@ -305,6 +354,11 @@ TEST(IdqueryCliFind, RefusesOptionsThatDoNotFit) {
       {"--min-confidence=high"},
       {"--find", "--min-confidence=sure"},
       {"--counts"},
+      {"--mask", "--in-place"},
+      {"--mask", "--in-place", "-"},
+      {"--find", "--in-place", "a.txt"},
+      {"--mask", "--in-place", "--output-dir=out", "a.txt"},
+      {"--mask", "--output-dir=out"},
       {"--mask", "--mask-char= "},
       {"--mask", "--mask-char=**"},
       {"--mask", "--mask-char=＊"},
