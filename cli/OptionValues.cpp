@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace idq {
@@ -37,6 +39,17 @@ CLI::Validator Decimal() {
       [](std::string& value) -> std::string {
         if (!IsDigits(value)) return "not a number in decimal digits: " + value;
         value.erase(0, std::min(value.find_first_not_of('0'), value.size() - 1));
+        return {};
+      },
+      "");
+}
+
+CLI::Validator FitsIn64Bits() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        const std::string largest = std::to_string(std::numeric_limits<std::uint64_t>::max());
+        if (value.size() > largest.size() || (value.size() == largest.size() && value > largest))
+          return "larger than " + largest + ": " + value;
         return {};
       },
       "");
@@ -151,6 +164,10 @@ void ParseBorn(const std::string& value, TSettings& settings) {
     throw CLI::ValidationError(
         "--born",
         "two real dates, the first not after the second, as 1980-01-01..1999-12-31: " + value);
+  }
+  // No one holding a number was born before 1900 or is born after today.
+  if (*from < TCivilDate{1900, 1, 1} || *to > Today()) {
+    throw CLI::ValidationError("--born", "dates from 1900-01-01 to today: " + value);
   }
   settings.bornFrom = *from;
   settings.bornTo = *to;

@@ -28,6 +28,10 @@ bool IsDigits(std::string_view text);
 // as octal 8 and take 0x10 as hexadecimal.
 CLI::Validator Decimal();
 
+// After Decimal: a number that 64 bits hold, which the option parser would otherwise take for
+// the largest they hold.
+CLI::Validator FitsIn64Bits();
+
 // --delimiter: one ASCII character, or "tab" (also written \t) for the one hard to type; never
 // a quote or a line end, which CSV gives their own meaning.
 char ParseDelimiter(const std::string& value);

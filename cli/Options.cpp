@@ -233,6 +233,7 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
                  "--make: the same numbers every time for the same S (default: new ones)")
       ->type_name("S")
       ->transform(Decimal())
+      ->transform(FitsIn64Bits())
       ->needs(makeOption);
   CLI::Option* files = app.add_option("FILE", settings.files);
   app.add_flag("--table", settings.printTable,

@@ -128,6 +128,13 @@ TEST(IdqueryCliMake, RefusesARegionTheTableDoesNotHoldAndOptionsThatDoNotFit) {
       {"--make", "1", "--born", "2000-02-30..2000-03-01"},
       {"--make", "1", "--born", "2001-01-01..2000-12-31"},
       {"--make", "1", "--born", "2000-01-01"},
+      // No one holding a number is born in years to come, or before 1900.
+      {"--make", "1", "--born", "2000-01-01..2999-12-31"},
+      {"--make", "1", "--born", "0000-01-01..0000-12-31"},
+      {"--make", "1", "--born", "1800-01-01..1990-12-31"},
+      // Past 2^64 - 1 a seed would be taken for the largest.
+      {"--make", "1", "--seed", "18446744073709551616"},
+      {"--make", "1", "--seed", "99999999999999999999"},
       {"--make", "1", "--sex", "x"},
       {"--make", "1", "numbers.txt"},
       {"--make", "1", "--format=json"},
