@@ -125,9 +125,11 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
                    "copy the input with the middle of every candidate number masked, each "
                    "masked character as wide as it was, every other byte unchanged")
           ->excludes(findOption);
-  CLI::Option* spacedOption = app.add_flag("--spaced", settings.spaced,
-                                           "--find and --mask: also numbers printed as 6, 8 and 4 "
-                                           "characters with blanks between");
+  CLI::Option* spacedOption =
+      app.add_flag("--spaced", settings.spaced,
+                   "--find and --mask: also numbers printed as 6, 8 and 4 or 6, 4, 4 and 4 "
+                   "characters with separators between (spaces, tabs, dashes, no-break and "
+                   "ideographic spaces)");
   CLI::Option* plausibleOnlyOption =
       app.add_flag("--plausible-only", settings.plausibleOnly,
                    "--find and --mask: only the numbers that could be real (--mask masks every "

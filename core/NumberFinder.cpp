@@ -278,26 +278,52 @@ class TFinder {
     return run;
   }
 
-  std::size_t SkipBlanks(std::size_t at) const {
-    while (at < text_.size() && (text_[at] == ' ' || text_[at] == '\t')) ++at;
-    return at;
+  // Where the separators from `at`, a character's start, end: spaces, tabs, dashes, no-break
+  // spaces (UTF-8) and ideographic spaces.
+  std::size_t SkipSeparators(std::size_t at) const {
+    for (;;) {
+      if (at >= text_.size()) return at;
+      if (text_[at] == ' ' || text_[at] == '\t' || text_[at] == '-') {
+        ++at;
+        continue;
+      }
+      const std::string_view rest = text_.substr(at);
+      std::size_t wide = 0;
+      if (encoding_ == TTextEncoding::Utf8) {
+        wide = rest.starts_with("\xC2\xA0") ? 2 : rest.starts_with("\xE3\x80\x80") ? 3 : 0;
+      } else {
+        wide = rest.starts_with("\xA1\xA1") ? 2 : 0;
+      }
+      if (wide == 0) return at;
+      at += wide;
+    }
   }
 
-  // A group of 6 digits, then after blanks one of 8, then after blanks one of 4 that ends a
-  // number; else the first group is an ordinary run. Returns where to look on.
+  // A group of 6 digits, then after separators groups of 8 and 4, or of 4, 4 and 4, the last
+  // ending a number; else the first group is an ordinary run. Returns where to look on.
   std::size_t TakeSpaced(const TRun& first) {
-    // A run ends before a character that is no letter or digit: when it is no blank either,
+    // A run ends before a character that is no letter or digit: when it is no separator either,
     // the next run read is empty.
-    const TRun second = ReadRun(SkipBlanks(first.end));
-    if (!second.IsGroup(8)) return first.end;
-    const TRun third = ReadRun(SkipBlanks(second.end));
-    if (third.count != 4) return first.end;
     std::string number(first.Chars());
-    number += second.Chars();
-    number += third.Chars();
+    const TRun second = ReadRun(SkipSeparators(first.end));
+    TRun last = second;
+    if (second.IsGroup(8)) {
+      number += second.Chars();
+    } else if (second.IsGroup(4)) {
+      const TRun third = ReadRun(SkipSeparators(second.end));
+      if (!third.IsGroup(4)) return first.end;
+      number += second.Chars();
+      number += third.Chars();
+      last = third;
+    } else {
+      return first.end;
+    }
+    const TRun end = ReadRun(SkipSeparators(last.end));
+    if (end.count != 4) return first.end;
+    number += end.Chars();
     if (!HasNumberForm(number)) return first.end;
-    Report(first.offset, third.end, std::move(number));
-    return third.end;
+    Report(first.offset, end.end, std::move(number));
+    return end.end;
   }
 
   void Report(std::size_t offset, std::size_t end, std::string number) {

@@ -18,7 +18,8 @@ enum class TTextEncoding { Utf8, Gbk };
 
 struct TFindOptions {
   TTextEncoding encoding = TTextEncoding::Utf8;
-  // Also find an 18-character number printed as groups of 6, 8 and 4 with blanks between.
+  // Also find an 18-character number printed as groups of 6, 8 and 4, or 6, 4, 4 and 4, with
+  // separators between: spaces, tabs, dashes, no-break spaces (UTF-8) and ideographic spaces.
   bool spaced = false;
   // Count the characters before each number, which in GBK means reading every character.
   bool countColumns = true;
@@ -101,7 +102,7 @@ constexpr bool MasksEveryNumber(const TMaskOptions& options) {
 
 // Appends the bytes of the found number's span with each letter or digit, counted from 0,
 // replaced by `replacement(index)` (printable ASCII, full-width in place of a full-width
-// character), or kept where that is 0; blanks between spaced groups stay.
+// character), or kept where that is 0; separators between spaced groups stay.
 void AppendWithCharacters(std::string& out, std::string_view span, TTextEncoding encoding,
                           const std::function<char(std::size_t)>& replacement);
 

@@ -162,7 +162,8 @@ IDQUERY_API const idquery_result* idquery_batch_result(const idquery_batch* batc
 /*
  * Numbers in running text.  A candidate is 18 characters (17 digits, then a digit, X or x) or 15
  * digits, ASCII or full-width (０-９, Ｘ, ｘ), that no ASCII or full-width letter or digit touches;
- * with IDQUERY_FIND_SPACED also one printed as 6, 8 and 4 characters with blanks (spaces or tabs)
+ * with IDQUERY_FIND_SPACED also one printed as 6, 8 and 4, or 6, 4, 4 and 4 characters with
+ * separators (spaces, tabs, dashes, no-break spaces in UTF-8, ideographic spaces)
  * between. A candidate is plausible when it could be real: an 18-character one passes the check,
  * the birth date is a real date not after today (UTC), and the first six digits are a code of
  * the built-in table. A byte that starts no character of the encoding is a character of its own.

@@ -102,6 +102,10 @@ TEST(IdqueryCliFind, ReadsGbkAndNumbersPrintedInGroupsWhenAsked) {
   EXPECT_EQ(fields[3], "4");
   EXPECT_EQ(fields[4], Gbk("１１０１０１ １９９００３０７ ４５１４"));
   EXPECT_EQ(fields[5], "true");
+  // Ideographic spaces between groups of 6, 4, 4 and 4.
+  const std::string ideographic = Gbk("号码：１１０１０１　１９９０　０３０７　４５１４。\n");
+  EXPECT_EQ(RunOnBeijing({"--mask", "--encoding=gbk", "--spaced"}, ideographic).out,
+            Gbk("号码：１１０１０１　＊＊＊＊　＊＊＊＊　４５１４。\n"));
 }
 
 TEST(IdqueryCliFind, ReadsTheFourByteCharactersOfGb18030AsOneInGbk) {

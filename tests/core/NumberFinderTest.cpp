@@ -69,7 +69,7 @@ TEST(FindNumbers, ReadsGbkCharacterByCharacter) {
   EXPECT_EQ(FindNumbers(fullWidth, {TTextEncoding::Utf8}), std::vector<TFoundNumber>{});
 }
 
-TEST(FindNumbers, FindsGroupsOfSixEightAndFourWhenSpaced) {
+TEST(FindNumbers, FindsGroupsOfSixEightAndFourOrSixAndThreeFoursWhenSpaced) {
   const TFindOptions spaced{TTextEncoding::Utf8, true};
   const struct {
     const char* name;
@@ -80,7 +80,12 @@ TEST(FindNumbers, FindsGroupsOfSixEightAndFourWhenSpaced) {
       {"BlanksAndTab", "110101  19900307\t4514", {{0, 21, 0, kValid}}},
       {"FullWidthGroups", "１１０１０１ １９９００３０７ ４５１４", {{0, 56, 0, kValid}}},
       {"CheckX", "110101 19800101 007x", {{0, 20, 0, "11010119800101007x"}}},
-      {"Hyphens", "110101-19900307-4514", {}},
+      {"Dashes", "110101-19900307-4514", {{0, 20, 0, kValid}}},
+      {"SixAndThreeFours", "id 110101 1990 0307 4514.", {{3, 21, 3, kValid}}},
+      {"DashedFours", "110101-1990-0307-4514", {{0, 21, 0, kValid}}},
+      {"NoBreakSpaces", "110101\u00A019900307\u00A04514", {{0, 22, 0, kValid}}},
+      {"IdeographicSpaces", "110101\u30001990\u30000307\u30004514", {{0, 27, 0, kValid}}},
+      {"FoursThenEight", "110101 1990 03074514", {}},
       {"WrongGroups", "1101011 9900307 4514", {}},
       {"FifthGroupDigitAfter", "110101 19900307 45140", {}},
       {"LetterInGroup", "110101 1990030a 4514", {}},
@@ -115,14 +120,17 @@ TEST(FindNumbers, AgreesWithTheTextReadAsAListOfCharacters) {
                                            " ",
                                            "-",
                                            "\n",
-                                           "abcdefghij0123456789"};
-  const std::vector<std::string> utf8 = {"１",   "０",   "Ｘ",       "ｘ",       "ａ",   "：",
-                                         "号",   "\xEF", "\xEF\xBC", "\xBC\x91", "\x80", "\xBF",
-                                         "\xC0", "\xC1", "\xE5",     "\xF5",     "\xFF"};
+                                           "abcdefghij0123456789",
+                                           "1990-",
+                                           "0307 ",
+                                           "4514"};
+  const std::vector<std::string> utf8 = {
+      "１",   "０",   "Ｘ",   "ｘ",   "ａ",   "：",   "号",   "\xEF",     "\xEF\xBC",    "\xBC\x91",
+      "\x80", "\xBF", "\xC0", "\xC1", "\xE5", "\xF5", "\xFF", "\xC2\xA0", "\xE3\x80\x80"};
   const std::vector<std::string> gbk = {
-      Gbk("１"), Gbk("０"),  Gbk("Ｘ"),          Gbk("ａ"),  Gbk("："), Gbk("号"),
-      "\xA3",    "\x81\x41", "\xB0\xA3",         "\xB1",     "\x80",    "\x81",
-      "\xFE",    "\xFF",     "\x95\x32\x82\x36", "\x81\x30", "\xA3\x35"};
+      Gbk("１"), Gbk("０"),  Gbk("Ｘ"),          Gbk("ａ"),  Gbk("："),  Gbk("号"),
+      "\xA3",    "\x81\x41", "\xB0\xA3",         "\xB1",     "\x80",     "\x81",
+      "\xFE",    "\xFF",     "\x95\x32\x82\x36", "\x81\x30", "\xA3\x35", "\xA1\xA1"};
   std::mt19937 random(23);
   for (const TTextEncoding encoding : {TTextEncoding::Utf8, TTextEncoding::Gbk}) {
     std::vector<std::string> pieces = shared;

@@ -6,6 +6,7 @@
 #include <core/NumberFinder.h>
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,7 @@ inline std::vector<TListedCharacter> ListCharacters(std::string_view text, TText
     TListedCharacter c{at};
     if (byte(at) < 0x80) {
       c.word = AsciiWord(byte(at));
-      c.blank = text[at] == ' ' || text[at] == '\t';
+      c.blank = text[at] == ' ' || text[at] == '\t' || text[at] == '-';
     } else if (encoding == TTextEncoding::Gbk) {
       const auto lead = [&](std::size_t i) { return byte(i) >= 0x81 && byte(i) <= 0xFE; };
       const auto digit = [&](std::size_t i) { return byte(i) >= 0x30 && byte(i) <= 0x39; };
@@ -46,9 +47,15 @@ inline std::vector<TListedCharacter> ListCharacters(std::string_view text, TText
         c.bytes = 4;
       } else if (pair) {
         c.bytes = 2;
+        c.blank = byte(at) == 0xA1 && byte(at + 1) == 0xA1;  // the ideographic space
         // Row 0xA3 is full-width ASCII: 0xA3A1 is '!'.
         if (byte(at) == 0xA3 && byte(at + 1) >= 0xA1) c.word = AsciiWord(byte(at + 1) - 0x80);
       }
+    } else if (text.substr(at).starts_with("\xC2\xA0") ||
+               text.substr(at).starts_with("\xE3\x80\x80")) {
+      // A no-break or ideographic space, a separator of spaced groups.
+      c.bytes = byte(at) == 0xC2 ? 2 : 3;
+      c.blank = true;
     } else {
       if (byte(at) == 0xEF && at + 2 < text.size() && (byte(at + 1) & 0xC0) == 0x80 &&
           (byte(at + 2) & 0xC0) == 0x80) {
@@ -114,13 +121,28 @@ inline std::vector<TFoundNumber> FindNumbersInCharacterList(std::string_view tex
   for (std::size_t r = 0; r < runs.size(); ++r) {
     const TListedRun& run = runs[r];
     const std::size_t offset = list[run.first].offset;
-    if (options.spaced && r + 2 < runs.size() && isGroup(run, 6) && isGroup(runs[r + 1], 8) &&
-        runs[r + 2].chars.size() == 4 && runs[r + 1].onlyBlanksBefore &&
-        runs[r + 2].onlyBlanksBefore &&
-        HasNumberShape(run.chars + runs[r + 1].chars + runs[r + 2].chars)) {
-      found.push_back({offset, byteEnd(runs[r + 2].end) - offset, columns[run.first],
-                       run.chars + runs[r + 1].chars + runs[r + 2].chars});
-      r += 2;
+    // Groups of 6, 8 and 4, or 6, 4, 4 and 4, with only separators between.
+    const auto spacedAs = [&](std::initializer_list<std::size_t> sizes) {
+      if (!options.spaced || r + sizes.size() > runs.size()) return false;
+      std::string chars;
+      std::size_t k = 0;
+      for (const std::size_t groupSize : sizes) {
+        const TListedRun& group = runs[r + k];
+        const bool last = k + 1 == sizes.size();
+        if (k > 0 && !group.onlyBlanksBefore) return false;
+        if (last ? group.chars.size() != groupSize : !isGroup(group, groupSize)) return false;
+        chars += group.chars;
+        ++k;
+      }
+      return HasNumberShape(chars);
+    };
+    const std::size_t groups = spacedAs({6, 8, 4}) ? 3 : spacedAs({6, 4, 4, 4}) ? 4 : 0;
+    if (groups > 0) {
+      std::string chars;
+      for (std::size_t k = 0; k < groups; ++k) chars += runs[r + k].chars;
+      found.push_back(
+          {offset, byteEnd(runs[r + groups - 1].end) - offset, columns[run.first], chars});
+      r += groups - 1;
     } else if (HasNumberShape(run.chars)) {
       found.push_back({offset, byteEnd(run.end) - offset, columns[run.first], run.chars});
     }
