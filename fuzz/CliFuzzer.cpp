@@ -138,9 +138,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   std::ostringstream out;
   std::ostringstream err;
-  // An input that opens with a UTF-16 byte order mark is refused, whatever else is asked: no
-  // line is answered, and only the header line asked for is written.
-  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+  // An input that opens with a UTF-16 or UTF-32 byte order mark is refused, whatever else is
+  // asked: no line is answered, and only the header line asked for is written.
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF") ||
+      text.starts_with(std::string_view("\0\0\xFE\xFF", 4))) {
     FUZZ_CHECK(run(args, out, err) == kExitFailure);
     FUZZ_CHECK(OutputLines(out.str()).size() == (header ? 1u : 0u));
     return 0;
