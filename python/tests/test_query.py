@@ -38,6 +38,10 @@ def test_a_str_with_lone_surrogates_is_queried_as_with_the_replacement_character
     number = b"\xff110101199001010017".decode("utf-8", "surrogateescape")
     assert idquery.query(number) == idquery.query("\ufffd110101199001010017")
     assert idquery.query("11010119900101001\udc80").input == "11010119900101001\ufffd"
+    # High and low surrogates, alone or as a pair a str holds apart, each one replacement.
+    split = idquery.query("\ud800\udfff110101199001010")
+    assert split == idquery.query("\ufffd\ufffd110101199001010")
+    assert split.input == "\ufffd\ufffd110101199001010"
 
 
 @pytest.mark.parametrize(
