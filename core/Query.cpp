@@ -1,5 +1,7 @@
 #include "Query.h"
 
+#include <utility>
+
 #include "NumberRules.h"
 #include "detail/GbkTexts.h"
 
@@ -24,9 +26,10 @@ TQueryResult QueryIdNumber(std::string_view inputText, const TDivisionTable& tab
   result.BirthDateColor = clBlue;
   result.SexText = MakeSexText(units);
   result.SexColor = clBlue;
-  result.ProvinceText = LookUpProvince(workingText, table, findRow);
+  TPlace place = LookUpPlace(workingText, table, findRow);
+  result.ProvinceText = std::move(place.province);
   result.ProvinceColor = clBlue;
-  result.LocalityText = LookUpLocality(workingText, table, findRow);
+  result.LocalityText = std::move(place.locality);
   result.LocalityColor = clBlue;
   return result;
 }

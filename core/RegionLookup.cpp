@@ -2,7 +2,9 @@
 
 #include <platform/CodePage.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -98,6 +100,14 @@ std::optional<std::size_t> ScanFrom(const TDivisionTable& table, std::size_t fir
 struct TRowNames {
   std::vector<std::string> province;
   std::vector<std::string> locality;
+  // In a table with an index, for the row that is the first to hold the code of its first six
+  // bytes: the rows its province and prefecture keys find, as FindFirstRowContaining finds them
+  // (kNoRow for none), so that a query of that code looks up its county key alone. kNotACode
+  // for every other row; empty without an index.
+  static constexpr std::int32_t kNoRow = -1;
+  static constexpr std::int32_t kNotACode = -2;
+  std::vector<std::int32_t> provinceRows;
+  std::vector<std::int32_t> prefectureRows;
 
   explicit TRowNames(const TDivisionTable& table) {
     province.resize(table.RowCount());
@@ -107,11 +117,90 @@ struct TRowNames {
       AppendWithoutSpaces(province[row], name.substr(0, ProvinceNameLimit), false);
       AppendWithoutSpaces(locality[row], name.substr(0, LocalityNameLimit), true);
     }
+    if (table.FirstRows().Empty()) return;
+    provinceRows.assign(table.RowCount(), kNotACode);
+    prefectureRows.assign(table.RowCount(), kNotACode);
+    const auto rowOf = [&](const TRegionKey& key) {
+      const std::optional<std::size_t> found = FindFirstRowContaining(table, key.View());
+      return found ? static_cast<std::int32_t>(*found) : kNoRow;
+    };
+    for (std::size_t row = 0; row < table.RowCount(); ++row) {
+      const std::string_view code = table.Row(row).substr(0, 6);
+      if (code.size() != 6 ||
+          !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+          FindFirstRowContaining(table, code) != row) {
+        continue;
+      }
+      const TRegionKey prefectureKey = MakeRegionKey<4>(code);
+      provinceRows[row] = rowOf(MakeRegionKey<2>(code));
+      prefectureRows[row] = prefectureKey == MakeRegionKey<6>(code) ? kNoRow : rowOf(prefectureKey);
+    }
   }
 };
 
 const TRowNames& RowNames(const TDivisionTable& table) {
   return table.Derived<TRowNames>([](const TDivisionTable& rows) { return TRowNames(rows); });
+}
+
+// The rows of a number's province, prefecture and county keys; none for a key that no row holds,
+// and for the prefecture when its key is the county's.
+struct TPlaceRows {
+  std::optional<std::size_t> province;
+  std::optional<std::size_t> prefecture;
+  std::optional<std::size_t> county;
+};
+
+TPlaceRows FindPlaceRows(std::string_view numberText, const TDivisionTable& table,
+                         TRowFinder findRow) {
+  TPlaceRows rows;
+  const TRegionKey countyKey = MakeRegionKey<6>(numberText);
+  rows.county = findRow(table, countyKey.View());
+  if (findRow == FindFirstRowContaining && rows.county) {
+    const TRowNames& names = RowNames(table);
+    const std::size_t county = *rows.county;
+    // The key is six bytes and the row found holds it as its code, not only somewhere in its
+    // text.
+    if (countyKey.size == countyKey.bytes.size() && !names.provinceRows.empty() &&
+        names.provinceRows[county] != TRowNames::kNotACode &&
+        table.Row(county).starts_with(countyKey.View())) {
+      const auto rowOf = [](std::int32_t row) {
+        return row == TRowNames::kNoRow ? std::nullopt
+                                        : std::optional<std::size_t>(static_cast<std::size_t>(row));
+      };
+      rows.province = rowOf(names.provinceRows[county]);
+      rows.prefecture = rowOf(names.prefectureRows[county]);
+      return rows;
+    }
+  }
+  rows.province = findRow(table, MakeRegionKey<2>(numberText).View());
+  const TRegionKey prefectureKey = MakeRegionKey<4>(numberText);
+  if (!(countyKey == prefectureKey)) rows.prefecture = findRow(table, prefectureKey.View());
+  return rows;
+}
+
+std::string ProvinceText(const TDivisionTable& table, std::optional<std::size_t> row) {
+  return row ? RowNames(table).province[*row] : std::string();
+}
+
+std::string LocalityText(const TDivisionTable& table, std::optional<std::size_t> prefectureRow,
+                         std::optional<std::size_t> countyRow) {
+  if (!prefectureRow && !countyRow) return {};
+  // The removals work on the pieces one by one: neither parenthesis can be part of a two-byte
+  // character, so the characters of the pieces are those of the whole text.
+  const TRowNames& names = RowNames(table);
+  const std::string_view prefecture =
+      prefectureRow ? std::string_view(names.locality[*prefectureRow]) : std::string_view();
+  const std::string_view county =
+      countyRow ? std::string_view(names.locality[*countyRow]) : std::string_view();
+  std::string text;
+  text.reserve(prefecture.size() + 2 + county.size());
+  if (prefectureRow) {
+    text.push_back('(');
+    text.append(prefecture);
+    text.push_back(')');
+  }
+  text.append(county);
+  return text;
 }
 
 }  // namespace
@@ -143,8 +232,7 @@ std::string_view NameField(std::string_view row) { return CopyBytes(row, 7, row.
 
 std::string LookUpProvince(std::string_view numberText, const TDivisionTable& table,
                            TRowFinder findRow) {
-  const std::optional<std::size_t> row = findRow(table, MakeRegionKey<2>(numberText).View());
-  return row ? RowNames(table).province[*row] : std::string();
+  return ProvinceText(table, findRow(table, MakeRegionKey<2>(numberText).View()));
 }
 
 std::string LookUpLocality(std::string_view numberText, const TDivisionTable& table,
@@ -153,24 +241,12 @@ std::string LookUpLocality(std::string_view numberText, const TDivisionTable& ta
   const TRegionKey countyKey = MakeRegionKey<6>(numberText);
   std::optional<std::size_t> prefectureRow;
   if (!(countyKey == prefectureKey)) prefectureRow = findRow(table, prefectureKey.View());
-  const std::optional<std::size_t> countyRow = findRow(table, countyKey.View());
-  if (!prefectureRow && !countyRow) return {};
-  // The removals work on the pieces one by one: neither parenthesis can be part of a two-byte
-  // character, so the characters of the pieces are those of the whole text.
-  const TRowNames& names = RowNames(table);
-  const std::string_view prefecture =
-      prefectureRow ? std::string_view(names.locality[*prefectureRow]) : std::string_view();
-  const std::string_view county =
-      countyRow ? std::string_view(names.locality[*countyRow]) : std::string_view();
-  std::string text;
-  text.reserve(prefecture.size() + 2 + county.size());
-  if (prefectureRow) {
-    text.push_back('(');
-    text.append(prefecture);
-    text.push_back(')');
-  }
-  text.append(county);
-  return text;
+  return LocalityText(table, prefectureRow, findRow(table, countyKey.View()));
+}
+
+TPlace LookUpPlace(std::string_view numberText, const TDivisionTable& table, TRowFinder findRow) {
+  const TPlaceRows rows = FindPlaceRows(numberText, table, findRow);
+  return {ProvinceText(table, rows.province), LocalityText(table, rows.prefecture, rows.county)};
 }
 
 std::string LookUpCodeName(std::string_view code, const TDivisionTable& table, TRowFinder findRow) {

@@ -46,6 +46,16 @@ std::string LookUpProvince(std::string_view numberText, const TDivisionTable& ta
 std::string LookUpLocality(std::string_view numberText, const TDivisionTable& table,
                            TRowFinder findRow = FindFirstRowContaining);
 
+// Both texts of the place: LookUpProvince's and LookUpLocality's, with the rows of the three keys
+// found once for both; a code of the table's own finds its province and prefecture rows by its
+// county row.
+struct TPlace {
+  std::string province;
+  std::string locality;
+};
+TPlace LookUpPlace(std::string_view numberText, const TDivisionTable& table,
+                   TRowFinder findRow = FindFirstRowContaining);
+
 // The name of the row whose code is `code` (its first six bytes), without U+3000 and blanks;
 // empty when no row has that code: 110101 gives 东城区.
 std::string LookUpCodeName(std::string_view code, const TDivisionTable& table,
