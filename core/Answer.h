@@ -12,10 +12,10 @@
 //      says what it holds, and how its value is read from a TAnswer.
 // The C library numbers its texts once and for all (idquery_field in idquery/idquery.h): a new
 // field it carries takes the next number, IDQUERY_FIELD_COUNT grows by one, and the symbols file
-// and soname stay as they are; a flag it carries is the text "true" or "false". A field the C++
-// or Python face shows must be one the C library carries. The C++ Result and the Python stubs are
-// checked against this table by tests (tests/lib/FieldTableTest.cpp, python/tests/test_fields.py),
-// which name what to add.
+// and soname stay as they are; a flag it carries is the text "true" or "false". A field the C++,
+// Python or database face shows must be one the C library carries. The C++ Result and the Python
+// stubs are checked against this table by tests (tests/lib/FieldTableTest.cpp,
+// python/tests/test_fields.py), which name what to add.
 
 #include <array>
 #include <cstddef>
@@ -168,10 +168,10 @@ constexpr bool TableIsSound() {
     if (row == kNoRow) return false;  // the C library's numbers leave a gap or repeat one
   }
   for (const TAnswerField& field : kAnswerFields) {
-    // The C++ and Python faces read every field from the C library: as a text ("true" or
-    // "false" for a flag) by its number, or through a call of its own.
+    // The C++, Python and database faces read every field from the C library: as a text
+    // ("true" or "false" for a flag) by its number, or through a call of its own.
     const bool ownCall = (field.traits & kOwnCallTrait) != 0;
-    if ((field.faces & (kCppFace | kPythonFace)) != 0 &&
+    if ((field.faces & (kCppFace | kPythonFace | kSqlFace)) != 0 &&
         (field.libraryField == kNotInLibrary) != ownCall) {
       return false;
     }
