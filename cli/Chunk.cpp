@@ -1,6 +1,7 @@
 #include "detail/Chunk.h"
 
 #include <core/Answer.h>
+#include <data/BuiltInCodes.h>
 #include <platform/CodePage.h>
 
 #include <algorithm>
@@ -19,12 +20,15 @@ void ReleaseIfLarge(std::string& buffer) {
 }  // namespace
 
 TChunkAnswerer::TChunkAnswerer(TEncoding encoding, TOutputFormat format, bool forSpreadsheet,
-                               char csvDelimiter, const TDivisionTable& table)
+                               char csvDelimiter, const TDivisionTable& table,
+                               std::span<const TAnswerField* const> fields)
     : encoding_(encoding),
       format_(format),
       csvDelimiter_(csvDelimiter),
       table_(table),
-      writer_(format, encoding, forSpreadsheet, csvDelimiter) {}
+      today_(Today()),
+      writer_(format, encoding, forSpreadsheet, csvDelimiter, fields),
+      history_(writer_.WritesProgramFields() ? &BuiltInCodeHistory() : nullptr) {}
 
 void TChunkAnswerer::Answer(TChunk& chunk) {
   chunk.output.clear();
@@ -81,7 +85,8 @@ void TChunkAnswerer::AnswerLines(TChunk& chunk) {
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     if (TooLong(line.size(), index, chunk)) continue;
     if (line.ends_with('\r')) line.remove_suffix(1);
-    const TAnswer answer = AnswerIdNumber(QueryText(line, index, 0, chunk), table_);
+    const TAnswer answer =
+        AnswerIdNumber(QueryText(line, index, 0, chunk), table_, history_, today_);
     ReleaseIfLarge(gbk_);
     writer_.AppendRecord(chunk.output, line, answer);
   }
@@ -132,8 +137,8 @@ void TChunkAnswerer::AnswerRecords(TChunk& chunk) {
       if (format_ != TOutputFormat::Json) fields = fields.first(width);
     }
     CheckFields(fields, layout.column, index, chunk);
-    const TAnswer answer =
-        AnswerIdNumber(QueryText(fields[layout.column], index, layout.column, chunk), table_);
+    const TAnswer answer = AnswerIdNumber(
+        QueryText(fields[layout.column], index, layout.column, chunk), table_, history_, today_);
     ReleaseIfLarge(gbk_);
     writer_.AppendRecord(chunk.output, fields, layout.column, answer);
   }

@@ -136,6 +136,29 @@ TSurrogateOptions ParsePseudonymKeep(const std::string& value) {
   return options;
 }
 
+std::vector<const TAnswerField*> ParseFields(const std::string& value) {
+  std::vector<const TAnswerField*> fields;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = value.find(',', start);
+    const std::string_view name = std::string_view(value).substr(start, end - start);
+    const auto found = std::find_if(kAnswerFields.begin(), kAnswerFields.end(),
+                                    [&](const TAnswerField& field) { return field.name == name; });
+    if (found == kAnswerFields.end()) {
+      std::string names;
+      for (const TAnswerField& field : kAnswerFields) {
+        names += names.empty() ? "" : ", ";
+        names += field.name;
+      }
+      throw CLI::ValidationError("--fields",
+                                 "no field '" + std::string(name) + "'; the fields: " + names);
+    }
+    fields.push_back(&*found);
+    if (end == std::string::npos) return fields;
+    start = end + 1;
+  }
+}
+
 char ParseMaskChar(const std::string& value) {
   if (value.size() != 1 || value[0] <= ' ' || value[0] > '~') {
     throw CLI::ValidationError("--mask-char",

@@ -3,6 +3,7 @@
 // The forms the values of idquery-cli's options take, each read and checked; a value of another
 // form is a usage error (CLI::ValidationError), named by its option.
 
+#include <core/Answer.h>
 #include <core/NumberFinder.h>
 
 #include <CLI/CLI.hpp>
@@ -46,6 +47,9 @@ void ParseColumn(const std::string& column, TSettings& settings);
 
 // --keep FIRST,LAST: how many characters of a masked number stay at each end.
 void ParseKeep(const std::string& value, TMaskOptions& mask);
+
+// --fields: names of the answer's fields, as its JSON names them, separated by commas.
+std::vector<const TAnswerField*> ParseFields(const std::string& value);
 
 // --mask-char: one printable ASCII character, which has a full-width form of the same width.
 char ParseMaskChar(const std::string& value);

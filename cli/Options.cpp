@@ -62,6 +62,7 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
   std::string inputFormat = "lines";
   std::string column;
   std::string delimiter;
+  std::string fields;
   settings.jobs = AvailableCores();
   app.add_option("--encoding", encoding,
                  "encoding of the input lines and of TSV and CSV output: utf-8 or gbk "
@@ -75,6 +76,12 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
           ->transform(OneOf({{"tsv", "tsv"}, {"csv", "csv"}, {"json", "json"}}));
   CLI::Option* header = app.add_flag("--header", settings.header,
                                      "start TSV or CSV output with a line naming the fields");
+  CLI::Option* fieldsOption =
+      app.add_option("--fields", fields,
+                     "the fields of TSV and CSV output, named as JSON names them and separated "
+                     "by commas, such as input,valid,reason,code_status (default: the nine of "
+                     "the window's answer)")
+          ->type_name("LIST");
   app.add_flag("--spreadsheet", settings.spreadsheet,
                "CSV for a spreadsheet: numbers kept as text, fields that look like formulas "
                "defused, a byte order mark in UTF-8; implies --format=csv");
@@ -308,6 +315,13 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
     }
     if (settings.spreadsheet && format != "csv") {
       throw CLI::ValidationError("--spreadsheet", "applies to the csv format only");
+    }
+    if (fieldsOption->count() > 0) {
+      if (format == "json") throw CLI::ValidationError("--fields", "applies to tsv and csv only");
+      if (settings.mode == TMode::Mask || settings.mode == TMode::Make) {
+        throw CLI::ValidationError("--fields", "applies to answers and --find only");
+      }
+      settings.fields = ParseFields(fields);
     }
     if (!delimiter.empty()) {
       settings.delimiter = ParseDelimiter(delimiter);

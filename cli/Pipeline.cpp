@@ -108,7 +108,8 @@ void TPipeline::Answer(TChunk& chunk) {
   }
   if (!answerer) {
     answerer = std::make_unique<TChunkAnswerer>(settings_.encoding, settings_.format,
-                                                settings_.spreadsheet, settings_.delimiter, table_);
+                                                settings_.spreadsheet, settings_.delimiter, table_,
+                                                settings_.fields);
   }
   answerer->Answer(chunk);
   std::lock_guard lock(answerersMutex_);

@@ -3,6 +3,8 @@
 #include <platform/CodePage.h>
 #include <platform/GbkOutput.h>
 
+#include <algorithm>
+
 #include "detail/FieldEscapes.h"
 #include "detail/LineOutput.h"
 
@@ -30,7 +32,7 @@ std::string_view LineEnd(TOutputFormat format) {
 }  // namespace
 
 TRecordWriter::TRecordWriter(TOutputFormat format, TEncoding encoding, bool forSpreadsheet,
-                             char csvDelimiter)
+                             char csvDelimiter, std::span<const TAnswerField* const> fields)
     : format_(format),
       encoding_(encoding),
       forSpreadsheet_(forSpreadsheet),
@@ -39,18 +41,33 @@ TRecordWriter::TRecordWriter(TOutputFormat format, TEncoding encoding, bool forS
       // readers that take it for a delimiter.
       csvQuoted_(ByteSet("\"\t\r\n", false)) {
   csvQuoted_[static_cast<unsigned char>(csvDelimiter)] = true;
+  lineFields_.assign(fields.begin(), fields.end());
+  recordFields_ = lineFields_;
+  if (fields.empty()) {
+    // The input is the record's own field, so a record is followed by the others.
+    for (const TAnswerField& field : kAnswerFields) {
+      if ((field.faces & kDelimitedFace) == 0) continue;
+      lineFields_.push_back(&field);
+      if (field.type != TFieldType::Input) recordFields_.push_back(&field);
+    }
+  }
+}
+
+bool TRecordWriter::WritesProgramFields() const {
+  const auto program = [](const TAnswerField* field) {
+    return (field->traits & kProgramTrait) != 0;
+  };
+  if (format_ == TOutputFormat::Json) {
+    return std::any_of(kAnswerFields.begin(), kAnswerFields.end(), [&](const TAnswerField& f) {
+      return (f.faces & kJsonFace) != 0 && program(&f);
+    });
+  }
+  return std::any_of(lineFields_.begin(), lineFields_.end(), program) ||
+         std::any_of(recordFields_.begin(), recordFields_.end(), program);
 }
 
 std::string_view TRecordWriter::Preamble() const {
   return forSpreadsheet_ && encoding_ == TEncoding::Utf8 ? kUtf8ByteOrderMark : "";
-}
-
-std::string TRecordWriter::HeaderLine() {
-  // The header of a table whose one field is the input.
-  const std::string input[] = {std::string(kAnswerFields.front().name)};
-  std::string line;
-  AppendHeader(line, input);
-  return line;
 }
 
 namespace {
@@ -149,8 +166,21 @@ class TRecordLine {
           break;
         case TFieldType::Text:
         case TFieldType::Color:
+        case TFieldType::Word:
           AppendResultText(field.value(answer).text, false);
           break;
+        case TFieldType::Date:
+        case TFieldType::Year: {
+          const std::string_view text = field.value(answer).text;
+          if (text.empty()) {
+            line_.Append("null");
+          } else if (field.type == TFieldType::Year) {
+            line_.Append(text);
+          } else {
+            AppendResultText(text, false);
+          }
+          break;
+        }
       }
     }
     line_.Put('}');
@@ -166,22 +196,26 @@ class TRecordLine {
     }
   }
 
-  // The result fields after the input's, each after a separator, and the line end: the result's
-  // texts, or for a header without a result, the fields' names.
-  void AppendResultFields(const TAnswer* answer) {
-    AppendResultFieldsOnly(answer);
+  // The fields, each after a separator (the first too unless `first`), then the line end: the
+  // input text and the answer's texts, or for a header without an answer, the fields' names.
+  void AppendAnswerFields(std::span<const TAnswerField* const> fields, std::string_view inputText,
+                          const TAnswer* answer, bool first) {
+    AppendAnswerFieldsOnly(fields, inputText, answer, first);
     line_.Append(LineEnd(format_));
   }
 
-  // The result fields after the input's, each after a separator.
-  void AppendResultFieldsOnly(const TAnswer* answer) {
-    for (const TAnswerField& field : kAnswerFields) {
-      if ((field.faces & kDelimitedFace) == 0 || field.type == TFieldType::Input) continue;
-      line_.Put(separator_);
+  // The same without the line end.
+  void AppendAnswerFieldsOnly(std::span<const TAnswerField* const> fields,
+                              std::string_view inputText, const TAnswer* answer, bool first) {
+    for (const TAnswerField* field : fields) {
+      if (!first) line_.Put(separator_);
+      first = false;
       if (answer == nullptr) {
-        line_.Append(field.name);
+        line_.Append(field->name);
+      } else if (field->type == TFieldType::Input) {
+        AppendText(inputText, false, true);
       } else {
-        AppendResultText(field.value(*answer).text, (field.traits & kDigitsTrait) != 0);
+        AppendResultText(field->value(*answer).text, (field->traits & kDigitsTrait) != 0);
       }
     }
   }
@@ -199,6 +233,18 @@ class TRecordLine {
 
 }  // namespace
 
+std::string TRecordWriter::HeaderLine() {
+  if (format_ == TOutputFormat::Json) return {};
+  std::string line;
+  {
+    // The line is whole once its writer is gone.
+    TRecordLine record(line, format_, encoding_, forSpreadsheet_, separator_, csvQuoted_,
+                       converted_);
+    record.AppendAnswerFields(lineFields_, {}, nullptr, true);
+  }
+  return line;
+}
+
 void TRecordWriter::AppendRecord(std::string& out, std::string_view inputText,
                                  const TAnswer& answer) {
   TRecordLine record(out, format_, encoding_, forSpreadsheet_, separator_, csvQuoted_, converted_);
@@ -207,8 +253,7 @@ void TRecordWriter::AppendRecord(std::string& out, std::string_view inputText,
     record.AppendJsonMembers(inputText, answer);
     return;
   }
-  record.AppendText(inputText, false, true);
-  record.AppendResultFields(&answer);
+  record.AppendAnswerFields(lineFields_, inputText, &answer, true);
 }
 
 void TRecordWriter::AppendRecord(std::string& out, std::span<const std::string> fields,
@@ -227,8 +272,7 @@ void TRecordWriter::AppendRecord(std::string& out, std::span<const std::string> 
     return;
   }
   record.AppendFields(fields, column);
-  // The input is the field `column`, so the result fields follow the record's own.
-  record.AppendResultFields(&answer);
+  record.AppendAnswerFields(recordFields_, fields[column], &answer, fields.empty());
 }
 
 void TRecordWriter::AppendFoundRecord(std::string& out, const TFoundRecord& found,
@@ -261,7 +305,8 @@ void TRecordWriter::AppendFoundRecord(std::string& out, const TFoundRecord& foun
       std::string(found.file),           lineNumber, offset, column, std::string(found.candidate),
       found.plausible ? "true" : "false"};
   record.AppendFields(fields, 4);
-  if (answer != nullptr) record.AppendResultFieldsOnly(answer);
+  if (answer != nullptr)
+    record.AppendAnswerFieldsOnly(recordFields_, found.candidate, answer, false);
   line.Put(separator_);
   record.AppendText(end, true);
   line.Put(separator_);
@@ -275,7 +320,7 @@ void TRecordWriter::AppendFoundHeader(std::string& out, bool withAnswer) {
   static const std::array<std::string, 6> names = {"file",   "line",      "offset",
                                                    "column", "candidate", "plausible"};
   record.AppendFields(names, names.size());
-  if (withAnswer) record.AppendResultFieldsOnly(nullptr);
+  if (withAnswer) record.AppendAnswerFieldsOnly(recordFields_, {}, nullptr, false);
   record.Line().Put(separator_);
   record.Line().Append("end");
   record.Line().Put(separator_);
@@ -287,7 +332,7 @@ void TRecordWriter::AppendHeader(std::string& out, std::span<const std::string> 
   if (format_ == TOutputFormat::Json) return;
   TRecordLine record(out, format_, encoding_, forSpreadsheet_, separator_, csvQuoted_, converted_);
   record.AppendFields(names, names.size());
-  record.AppendResultFields(nullptr);
+  record.AppendAnswerFields(recordFields_, {}, nullptr, names.empty());
 }
 
 }  // namespace idq

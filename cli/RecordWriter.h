@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Formats.h"
 
@@ -31,17 +32,21 @@ struct TFoundRecord {
 
 class TRecordWriter {
  public:
+  // `fields` are those of TSV and CSV, in order; none for the nine of the window's answer.
   TRecordWriter(TOutputFormat format, TEncoding encoding, bool forSpreadsheet = false,
-                char csvDelimiter = ',');
+                char csvDelimiter = ',', std::span<const TAnswerField* const> fields = {});
+
+  // Whether a field it writes is one for programs (kProgramTrait), which the answer must hold.
+  bool WritesProgramFields() const;
 
   // What opens the output: a byte order mark for a spreadsheet reading UTF-8; else nothing.
   std::string_view Preamble() const;
 
-  // The header line of TSV and CSV, naming the nine fields; empty for JSON.
+  // The header line of TSV and CSV, naming the fields; empty for JSON.
   std::string HeaderLine();
 
   // The header record of a table passed through, its `names` followed by the names of the
-  // eight result fields; nothing for JSON.
+  // result fields (the eight but the input, or those asked for); nothing for JSON.
   void AppendHeader(std::string& out, std::span<const std::string> names);
 
   // Appends the answer line for `inputText` (as read, without its line end) and its result.
@@ -54,8 +59,8 @@ class TRecordWriter {
   // The header record of the found numbers, with the result fields or without.
   void AppendFoundHeader(std::string& out, bool withAnswer);
 
-  // Appends a table's record: its `fields` followed by the eight result fields of the query of
-  // its field `column`. JSON gives the fields as "record", then the members of a line's answer.
+  // Appends a table's record: its `fields` followed by the result fields of the query of its
+  // field `column`. JSON gives the fields as "record", then the members of a line's answer.
   void AppendRecord(std::string& out, std::span<const std::string> fields, std::size_t column,
                     const TAnswer& answer);
 
@@ -66,6 +71,8 @@ class TRecordWriter {
   char separator_;                   // between the fields of TSV or CSV
   std::array<bool, 256> csvQuoted_;  // the bytes that make CSV quote a field
   std::string converted_;  // the UTF-8 of one field, kept to spare an allocation per field
+  std::vector<const TAnswerField*> lineFields_;    // of an answer line
+  std::vector<const TAnswerField*> recordFields_;  // after a record's own fields
 };
 
 }  // namespace idq

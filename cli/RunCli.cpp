@@ -151,7 +151,7 @@ int RunCli(std::span<const std::string> args, TByteSource& standardInput, std::o
       return ScanText(inputs, standardInput, settings, table, out, err);
     TPipeline pipeline(settings, table, out, err);
     TRecordWriter headerWriter(settings.format, settings.encoding, settings.spreadsheet,
-                               settings.delimiter);
+                               settings.delimiter, settings.fields);
     WriteOutput(out, headerWriter.Preamble());
     if (settings.header) WriteOutput(out, headerWriter.HeaderLine());
     failed = !ForEachInput(

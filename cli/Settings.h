@@ -1,5 +1,6 @@
 #pragma once
 
+#include <core/Answer.h>
 #include <core/Confidence.h>
 #include <core/NumberFinder.h>
 #include <core/NumberMaker.h>
@@ -50,6 +51,7 @@ struct TSettings {
   std::uint64_t makeCount = 0;
   std::string makeRegion;  // 2, 4 or 6 digits; empty for any county
   TCodeSource makeCodes = TCodeSource::Table;
+  std::vector<const TAnswerField*> fields;  // of TSV and CSV output; none for the default ones
   TCivilDate bornFrom{1940, 1, 1};
   TCivilDate bornTo;  // today unless given
   TSexChoice makeSex = TSexChoice::Any;

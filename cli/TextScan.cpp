@@ -50,7 +50,8 @@ TTextScan::TTextScan(const TSettings& settings, const TDivisionTable& table, std
                    .spaced = settings.spaced,
                    .countColumns = settings.mode == TMode::Find},
       today_(Today()),
-      writer_(settings.format, settings.encoding, settings.spreadsheet, settings.delimiter) {}
+      writer_(settings.format, settings.encoding, settings.spreadsheet, settings.delimiter,
+              settings.fields) {}
 
 void TTextScan::WriteHeader() {
   std::string line;
@@ -369,7 +370,9 @@ void TTextScan::ScanText(std::string_view text, bool endsLine) {
     if (settings_.redact) {
       writer_.AppendFoundRecord(output_, record, nullptr);
     } else {
-      const TAnswer answer = AnswerIdNumber(found.number, table_);
+      const TAnswer answer =
+          AnswerIdNumber(found.number, table_,
+                         writer_.WritesProgramFields() ? &BuiltInCodeHistory() : nullptr, today_);
       writer_.AppendFoundRecord(output_, record, &answer);
     }
   });

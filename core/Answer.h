@@ -21,7 +21,9 @@
 #include <cstddef>
 #include <string_view>
 
+#include "CodeHistory.h"
 #include "DivisionTable.h"
+#include "NumberValidity.h"
 #include "Query.h"
 #include "RegionLookup.h"
 
@@ -29,11 +31,18 @@ namespace idq {
 
 // Every field of one query's answer. The window's texts are in GBK, as the query makes them.
 struct TAnswer {
-  TQueryResult shown;  // the texts and colours the window shows
+  TQueryResult shown;                              // the texts and colours the window shows
+  TInvalidReason reason = TInvalidReason::Length;  // None when the number is valid
+  TCodeAnswer code;
+  std::string birthDate;  // YYYY-MM-DD; empty when the number holds no real date
+  std::string_view sexCode;
 };
 
-// The answer to `inputText`, as QueryIdNumber gives it and with the fields for programs.
+// The answer to `inputText`, as QueryIdNumber gives it, and with the fields for programs (those
+// of kProgramTrait): its validity on `today`, and its code in the revisions of `history`. Without
+// a history only the window's fields are worked out, and the others keep their defaults.
 TAnswer AnswerIdNumber(std::string_view inputText, const TDivisionTable& table,
+                       const TCodeHistory* history, TCivilDate today,
                        TRowFinder findRow = FindFirstRowContaining);
 
 enum class TFieldType {
@@ -41,6 +50,9 @@ enum class TFieldType {
   Text,   // a GBK text, put into each face's output encoding
   Flag,   // true or false
   Color,  // green or red: the colour the window shows the check text in
+  Word,   // one of a few ASCII words, whatever the encoding (a str in Python)
+  Date,   // YYYY-MM-DD, or empty for none (null in JSON, a date or None in Python)
+  Year,   // the digits of a year, or empty for none (a number or null in JSON)
 };
 
 // The faces that carry a field, besides the C library (TAnswerField::libraryField).
@@ -60,6 +72,8 @@ enum TFieldTrait : unsigned {
   // Given by the C library through a call of its own, not as a text: check_passed
   // (idquery_result_check_passed) and check_color (idquery_result_check_color) alone.
   kOwnCallTrait = 1u << 3,
+  kStatusTrait = 1u << 4,   // one of kCodeStatusNames: a category in frames
+  kProgramTrait = 1u << 5,  // worked out beyond the window's query, only when asked for
 };
 
 // A field's value in one answer: a text (GBK for TFieldType::Text, an ASCII word for a flag and a
@@ -85,6 +99,8 @@ namespace detail {
 inline TFieldValue FlagValue(bool yes) { return {yes ? "true" : "false", yes}; }
 inline constexpr unsigned kEveryFace =
     kDelimitedFace | kJsonFace | kCppFace | kPythonFace | kSqlFace;
+// The fields for programs: in TSV and CSV only when --fields asks for them.
+inline constexpr unsigned kProgramFaces = kJsonFace | kCppFace | kPythonFace;
 }  // namespace detail
 
 // The fields in the order every face writes them.
@@ -122,6 +138,49 @@ inline constexpr std::array kAnswerFields = {
     TAnswerField{"locality", TFieldType::Text, 7, detail::kEveryFace, 0,
                  "'(市辖区)东城区'; empty or partial likewise",
                  [](const TAnswer& a) { return TFieldValue{a.shown.LocalityText}; }},
+    TAnswerField{
+        "valid", TFieldType::Flag, 8, detail::kProgramFaces, kProgramTrait | kTodayTrait,
+        "true when the number could be a real one: 15 digits or 18 characters with a "
+        "right check, a real birth date not after today in China, a province",
+        [](const TAnswer& a) { return detail::FlagValue(a.reason == TInvalidReason::None); }},
+    TAnswerField{"reason", TFieldType::Word, 9, detail::kProgramFaces, kProgramTrait | kTodayTrait,
+                 "the first rule an invalid number fails: 'length', 'characters', 'check', "
+                 "'date', 'future_date' or 'province'; empty when valid",
+                 [](const TAnswer& a) { return TFieldValue{ReasonName(a.reason)}; }},
+    TAnswerField{"code", TFieldType::Text, 10, detail::kProgramFaces, kDigitsTrait | kProgramTrait,
+                 "the six digits of the division code; empty when they are no digits",
+                 [](const TAnswer& a) { return TFieldValue{a.code.code}; }},
+    TAnswerField{"code_status", TFieldType::Word, 11, detail::kProgramFaces,
+                 kStatusTrait | kProgramTrait,
+                 "'current' (in the newest revision), 'abolished', 'newer' (than the built-in "
+                 "table), 'permit' (of a residence permit) or 'unknown' (in no revision)",
+                 [](const TAnswer& a) { return TFieldValue{StatusName(a.code.status)}; }},
+    TAnswerField{"code_first_year", TFieldType::Year, 12, detail::kProgramFaces, kProgramTrait,
+                 "the year of the oldest revision that lists the code; none when none does",
+                 [](const TAnswer& a) { return TFieldValue{a.code.firstYearText}; }},
+    TAnswerField{"code_last_year", TFieldType::Year, 13, detail::kProgramFaces, kProgramTrait,
+                 "the year of the newest revision that lists the code; none when none does",
+                 [](const TAnswer& a) { return TFieldValue{a.code.lastYearText}; }},
+    TAnswerField{"code_years", TFieldType::Text, 14, detail::kProgramFaces, kProgramTrait,
+                 "the years of the revisions that list the code: '2009-2016,2021'",
+                 [](const TAnswer& a) { return TFieldValue{a.code.years}; }},
+    TAnswerField{"code_province", TFieldType::Text, 15, detail::kProgramFaces, kProgramTrait,
+                 "the province of the newest revision that lists the code, or of the built-in "
+                 "table when none does",
+                 [](const TAnswer& a) { return TFieldValue{a.code.province}; }},
+    TAnswerField{"code_prefecture", TFieldType::Text, 16, detail::kProgramFaces, kProgramTrait,
+                 "its prefecture likewise; empty where that revision lists none",
+                 [](const TAnswer& a) { return TFieldValue{a.code.prefecture}; }},
+    TAnswerField{"code_county", TFieldType::Text, 17, detail::kProgramFaces, kProgramTrait,
+                 "its county likewise: '滨海新区'",
+                 [](const TAnswer& a) { return TFieldValue{a.code.county}; }},
+    TAnswerField{"birth_date_iso", TFieldType::Date, 18, detail::kProgramFaces,
+                 kVariedTrait | kProgramTrait,
+                 "the birth date as YYYY-MM-DD; none when it is no real date",
+                 [](const TAnswer& a) { return TFieldValue{a.birthDate}; }},
+    TAnswerField{"sex_code", TFieldType::Word, 19, detail::kProgramFaces, kProgramTrait,
+                 "'M' or 'F' when the 17th character is a digit, else empty",
+                 [](const TAnswer& a) { return TFieldValue{a.sexCode}; }},
 };
 
 // How many fields a face carries (a TFieldFace bit), and their rows in the order it writes them.

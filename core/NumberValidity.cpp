@@ -1,7 +1,6 @@
 #include "NumberValidity.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace idq {
 namespace {
@@ -16,34 +15,7 @@ unsigned DigitsValue(std::string_view digits) {
   return value;
 }
 
-// Appends a run of years to "2002-2016,2021".
-void AppendYears(std::string& out, int first, int last) {
-  if (!out.empty()) out += ',';
-  out += std::to_string(first);
-  if (last != first) out += '-' + std::to_string(last);
-}
-
 }  // namespace
-
-std::string_view ReasonName(TInvalidReason reason) {
-  switch (reason) {
-    case TInvalidReason::None:
-      return "";
-    case TInvalidReason::Length:
-      return "length";
-    case TInvalidReason::Characters:
-      return "characters";
-    case TInvalidReason::Check:
-      return "check";
-    case TInvalidReason::Date:
-      return "date";
-    case TInvalidReason::FutureDate:
-      return "future_date";
-    case TInvalidReason::Province:
-      return "province";
-  }
-  return "";
-}
 
 bool IsResidencePermitCode(std::string_view code) {
   return code == "810000" || code == "820000" || code == "830000";
@@ -57,7 +29,9 @@ TInvalidReason CheckNumber(std::string_view number, const TCodeHistory& history,
     return TInvalidReason::Characters;
   }
   if (eighteen) {
-    const NumberUnits units = LoadNumberUnits(number);
+    // ASCII throughout, so each byte is its own UTF-16 unit: no conversion needed.
+    NumberUnits units{};
+    std::copy(number.begin(), number.end(), units.begin());
     if (!VerifyCheckCharacter(units, ComputeCheckCharacter(units))) return TInvalidReason::Check;
   }
   // YYYYMMDD from the seventh digit on, or YYMMDD of the 1900s in a 15-digit number.
@@ -74,22 +48,6 @@ TInvalidReason CheckNumber(std::string_view number, const TCodeHistory& history,
   return TInvalidReason::None;
 }
 
-std::string_view StatusName(TCodeStatus status) {
-  switch (status) {
-    case TCodeStatus::Current:
-      return "current";
-    case TCodeStatus::Abolished:
-      return "abolished";
-    case TCodeStatus::Newer:
-      return "newer";
-    case TCodeStatus::Permit:
-      return "permit";
-    case TCodeStatus::Unknown:
-      return "unknown";
-  }
-  return "";
-}
-
 TCodeAnswer AnswerCode(std::string_view numberText, const TCodeHistory& history,
                        const TDivisionTable& table, TRowFinder findRow) {
   TCodeAnswer answer;
@@ -97,48 +55,34 @@ TCodeAnswer AnswerCode(std::string_view numberText, const TCodeHistory& history,
   if (code.size() != 6 || !AllDigits(code)) return answer;
   answer.code = code;
 
-  std::uint32_t listed = 0;
-  const TCodeListing* newest = nullptr;
-  for (const TCodeListing& listing : history.ListingsOf(code)) {
-    listed |= listing.revisions;
-    if (newest == nullptr || listing.revisions > newest->revisions) newest = &listing;
+  const TCodeSummary* summary = history.Find(code);
+  const TCodeListing* newest = summary != nullptr ? summary->newest : nullptr;
+  if (summary != nullptr) {
+    answer.firstYear = summary->firstYear;
+    answer.lastYear = summary->lastYear;
+    answer.firstYearText = summary->firstYearText;
+    answer.lastYearText = summary->lastYearText;
+    answer.years = summary->years;
   }
-  const auto revisionCount = static_cast<unsigned>(history.Revisions().size());
-  int runFirst = 0;
-  int runLast = 0;
-  for (unsigned revision = 0; revision < revisionCount; ++revision) {
-    if ((listed >> revision & 1) == 0) continue;
-    const int year = history.YearOf(revision);
-    if (answer.firstYear == 0) answer.firstYear = year;
-    answer.lastYear = year;
-    if (runFirst != 0 && year > runLast + 1) {
-      AppendYears(answer.years, runFirst, runLast);
-      runFirst = 0;
-    }
-    if (runFirst == 0) runFirst = year;
-    runLast = year;
-  }
-  if (runFirst != 0) AppendYears(answer.years, runFirst, runLast);
 
   // The built-in table holds the state of late 2006.
   constexpr int kTableYear = 2006;
+  const std::uint32_t newestRevision = std::uint32_t{1} << (history.Revisions().size() - 1);
   if (IsResidencePermitCode(code)) {
     answer.status = TCodeStatus::Permit;
-  } else if (newest == nullptr) {
+  } else if (summary == nullptr) {
     answer.status = TCodeStatus::Unknown;
   } else if (answer.firstYear > kTableYear && !TableHoldsCode(table, code)) {
     answer.status = TCodeStatus::Newer;
-  } else if ((listed >> (revisionCount - 1) & 1) != 0) {
+  } else if ((summary->listed & newestRevision) != 0) {
     answer.status = TCodeStatus::Current;
   } else {
     answer.status = TCodeStatus::Abolished;
   }
 
+  // Taiwan's permits: the revisions list Taiwan as 710000.
   if (code == "830000") {
-    // Taiwan's permits: the revisions list Taiwan as 710000.
-    for (const TCodeListing& listing : history.ListingsOf("710000")) {
-      if (newest == nullptr || listing.revisions > newest->revisions) newest = &listing;
-    }
+    if (const TCodeSummary* taiwan = history.Find("710000")) newest = taiwan->newest;
   }
   if (newest != nullptr) {
     answer.province = newest->province;
@@ -166,15 +110,26 @@ std::optional<TCivilDate> BirthDateOf(std::string_view numberText) {
 }
 
 std::string IsoDate(TCivilDate date) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", date.year, date.month, date.day);
+  std::string text(10, '-');
+  const auto put = [&](std::size_t at, std::size_t width, unsigned value) {
+    for (std::size_t i = at + width; i-- > at; value /= 10) {
+      text[i] = static_cast<char>('0' + value % 10);
+    }
+  };
+  put(0, 4, static_cast<unsigned>(date.year));
+  put(5, 2, date.month);
+  put(8, 2, date.day);
   return text;
 }
 
-std::string_view SexCode(const NumberUnits& units) {
-  const char16_t unit = units[16];
-  if (unit < u'0' || unit > u'9') return "";
-  return (unit - u'0') % 2 == 1 ? "M" : "F";
+std::string_view SexCode(std::string_view numberText) {
+  // Where the first 17 bytes are ASCII, the 17th is also the 17th UTF-16 unit the window reads.
+  if (numberText.size() < 17 || !IsDigit(numberText[16]) ||
+      !std::all_of(numberText.begin(), numberText.begin() + 17,
+                   [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return "";
+  }
+  return (numberText[16] - '0') % 2 == 1 ? "M" : "F";
 }
 
 }  // namespace idq

@@ -3,6 +3,8 @@
 // Whether a number could be a real one, and what its division code says: the answers a program
 // acts on, beside the texts the window shows.
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,9 +28,12 @@ enum class TInvalidReason {
   Province,    // the first two digits are no province, and the code no residence permit's
 };
 
-// "" for a valid number, else "length", "characters", "check", "date", "future_date" or
-// "province".
-std::string_view ReasonName(TInvalidReason reason);
+// The reasons' names, in the order of TInvalidReason: "" for a valid number.
+inline constexpr std::array<std::string_view, 7> kReasonNames = {
+    "", "length", "characters", "check", "date", "future_date", "province"};
+inline std::string_view ReasonName(TInvalidReason reason) {
+  return kReasonNames[static_cast<std::size_t>(reason)];
+}
 
 // The residence permits of Hong Kong, Macau and Taiwan residents (issued since 2018 with the
 // check of GB 11643-1999) carry these codes in place of a county's.
@@ -52,15 +57,23 @@ enum class TCodeStatus {
   Unknown,    // no revision lists it
 };
 
-// "current", "abolished", "newer", "permit" or "unknown".
-std::string_view StatusName(TCodeStatus status);
+// The statuses' names, in the order of TCodeStatus.
+inline constexpr std::array<std::string_view, 5> kCodeStatusNames = {"current", "abolished",
+                                                                     "newer", "permit", "unknown"};
+inline std::string_view StatusName(TCodeStatus status) {
+  return kCodeStatusNames[static_cast<std::size_t>(status)];
+}
 
 struct TCodeAnswer {
   std::string code;  // the first six characters of the number when they are digits, else empty
   TCodeStatus status = TCodeStatus::Unknown;
   int firstYear = 0;  // of the oldest revision that lists it; 0 when none does
   int lastYear = 0;   // of the newest
-  std::string years;  // the years of the revisions that list it, runs as ranges: 2002-2016,2021
+  // Into the history: the two years in digits (empty when none), and the years of the revisions
+  // that list the code, runs as ranges: 2002-2016,2021.
+  std::string_view firstYearText;
+  std::string_view lastYearText;
+  std::string_view years;
   // GBK, from the newest revision that lists the code, or from the built-in table when none does.
   std::string province;
   std::string prefecture;
@@ -78,8 +91,9 @@ std::optional<TCivilDate> BirthDateOf(std::string_view numberText);
 // YYYY-MM-DD.
 std::string IsoDate(TCivilDate date);
 
-// "M" when unit 17 is an odd digit, "F" when an even one, else empty: the sex the window shows,
-// as a code.
-std::string_view SexCode(const NumberUnits& units);
+// "M" when the 17th character of the number text (after any upgrade) is an odd digit, "F" when
+// an even one, and empty when it is no digit or a character before it is not ASCII: the sex the
+// window shows, as a code, where the number has one.
+std::string_view SexCode(std::string_view numberText);
 
 }  // namespace idq

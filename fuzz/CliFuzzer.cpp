@@ -7,6 +7,7 @@
 // the options (CliTableProperties.h).
 
 #include <cli/RunCli.h>
+#include <core/Answer.h>
 #include <core/Query.h>
 #include <data/BuiltInTable.h>
 #include <platform/CodePage.h>
@@ -90,7 +91,14 @@ void CheckCsvLine(const std::string& line, const std::string& inputLine,
 
 void CheckJsonLine(const std::string& line, const TExpected& expected) {
   const nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
-  FUZZ_CHECK(!record.is_discarded() && record.is_object() && record.size() == 9);
+  const auto members =
+      std::count_if(kAnswerFields.begin(), kAnswerFields.end(),
+                    [](const TAnswerField& f) { return (f.faces & kJsonFace) != 0; });
+  FUZZ_CHECK(!record.is_discarded() && record.is_object() &&
+             record.size() == static_cast<std::size_t>(members));
+  // Valid exactly when no rule fails.
+  FUZZ_CHECK(record["valid"].is_boolean() &&
+             record["valid"].get<bool>() == (record.value("reason", "?") == ""));
   if (expected.inputValid) FUZZ_CHECK(record.value("input", "") == expected.input);
   FUZZ_CHECK(record.value("upgrade_notice", "?") == expected.fields[0]);
   FUZZ_CHECK(record.value("upgraded_number", "?") == expected.fields[1]);

@@ -78,7 +78,10 @@ typedef enum idquery_encoding {
   IDQUERY_GBK = 1 /* code page 936, as the window holds its texts */
 } idquery_encoding;
 
-/* The texts of a result, named as idquery-cli's JSON names them. */
+/* The texts of a result, named as idquery-cli's JSON names them. From VALID on (since 1.1.0)
+   they answer a program's questions: VALID is "true" or "false", REASON, CODE_STATUS and SEX_CODE
+   are ASCII words, the years digits, and a field with nothing to say is empty. A library older
+   than the header answers a field it lacks with IDQUERY_ERROR_INVALID_ARGUMENT. */
 typedef enum idquery_field {
   IDQUERY_FIELD_INPUT = 0,           /* the input as given, in the result encoding */
   IDQUERY_FIELD_UPGRADE_NOTICE = 1,  /* 升为18位为: after an upgrade, else empty */
@@ -87,9 +90,25 @@ typedef enum idquery_field {
   IDQUERY_FIELD_BIRTH_DATE = 4,      /* as cut from the number: 1990年01月01日 */
   IDQUERY_FIELD_SEX = 5,             /* 男 or 女 */
   IDQUERY_FIELD_PROVINCE = 6,        /* 北京市; empty when the table has no row for it */
-  IDQUERY_FIELD_LOCALITY = 7         /* (市辖区)东城区; empty or partial likewise */
+  IDQUERY_FIELD_LOCALITY = 7,        /* (市辖区)东城区; empty or partial likewise */
+  /* true when the number could be real: 15 digits or 18 characters with a right check, a real
+     birth date not after today in China, a province (or a residence permit's code) */
+  IDQUERY_FIELD_VALID = 8,
+  /* the first rule an invalid number fails: length, characters, check, date, future_date or
+     province; empty when valid */
+  IDQUERY_FIELD_REASON = 9,
+  IDQUERY_FIELD_CODE = 10,            /* the six digits of the division code, else empty */
+  IDQUERY_FIELD_CODE_STATUS = 11,     /* current, abolished, newer, permit or unknown */
+  IDQUERY_FIELD_CODE_FIRST_YEAR = 12, /* of the oldest revision that lists the code: 2009 */
+  IDQUERY_FIELD_CODE_LAST_YEAR = 13,  /* of the newest */
+  IDQUERY_FIELD_CODE_YEARS = 14,      /* of the revisions that list it: 2009-2016,2021 */
+  IDQUERY_FIELD_CODE_PROVINCE = 15,   /* of the newest revision that lists it, else the table's */
+  IDQUERY_FIELD_CODE_PREFECTURE = 16, /* likewise; empty where that revision lists none */
+  IDQUERY_FIELD_CODE_COUNTY = 17,     /* likewise: 滨海新区 */
+  IDQUERY_FIELD_BIRTH_DATE_ISO = 18,  /* 1990-03-07; empty when no real date */
+  IDQUERY_FIELD_SEX_CODE = 19         /* M or F when the 17th character is a digit, else empty */
 } idquery_field;
-#define IDQUERY_FIELD_COUNT 8
+#define IDQUERY_FIELD_COUNT 20
 
 /* Pass as a text's size to read the text up to its first NUL byte. */
 #define IDQUERY_NUL_TERMINATED ((size_t)-1)
@@ -164,9 +183,9 @@ IDQUERY_API const idquery_result* idquery_batch_result(const idquery_batch* batc
  * digits, ASCII or full-width (０-９, Ｘ, ｘ), that no ASCII or full-width letter or digit touches;
  * with IDQUERY_FIND_SPACED also one printed as 6, 8 and 4, or 6, 4, 4 and 4 characters with
  * separators (spaces, tabs, dashes, no-break spaces in UTF-8, ideographic spaces)
- * between. A candidate is plausible when it could be real: an 18-character one passes the check,
- * the birth date is a real date not after today (UTC), and the first six digits are a code of
- * the built-in table. A byte that starts no character of the encoding is a character of its own.
+ * between. A candidate is plausible when it could be real: when it is valid, as
+ * IDQUERY_FIELD_VALID says (a right check, a real birth date not after today in China, a
+ * province). A byte that starts no character of the encoding is a character of its own.
  */
 #define IDQUERY_FIND_SPACED 1         /* flag: also numbers printed in groups of 6, 8 and 4 */
 #define IDQUERY_MASK_ALL 2            /* flag of idquery_mask: every candidate (the default) */
@@ -236,9 +255,10 @@ typedef enum idquery_sex {
  * Makes `count` distinct numbers for test data into `numbers`, which holds `capacity` bytes: number
  * i is the 18 characters and NUL at numbers + i * IDQUERY_MADE_NUMBER_SIZE. Each has a county code
  * of the table under `region` (2, 4 or 6 digits, NUL-terminated; the code itself where it has no
- * county; null or empty for any county), a birth date from `born_from` to `born_to` (YYYYMMDD as
- * an int, such as 19800101, of a year up to 9999; 0 for 19400101 and today), a sequence number of
- * `sex`, and the check character (X for 10) that fits them. The same `seed` makes the same
+ * county; null or empty for any county; never a row abroad, 90, nor one that names no division,
+ * 8888), a birth date from `born_from` to `born_to` (YYYYMMDD as an int, such as 19800101, of a
+ * year up to 9999; 0 for 19400101 and today in China), a sequence number of `sex`, and the check
+ * character (X for 10) that fits them, so that each is valid. The same `seed` makes the same
  * numbers. A region the table does not hold, dates that are not real or out of order, or more
  * numbers than fit them is IDQUERY_ERROR_INVALID_ARGUMENT.
  */

@@ -47,14 +47,25 @@ struct Result {
   std::string sex;
   std::string province;
   std::string locality;
+  bool valid = false;
+  std::string reason;
+  std::string code;
+  std::string code_status;
+  int code_first_year = 0;  // 0 when no revision lists the code
+  int code_last_year = 0;
+  std::string code_years;
+  std::string code_province;
+  std::string code_prefecture;
+  std::string code_county;
+  std::string birth_date_iso;  // empty when no real date
+  std::string sex_code;
 };
 
 // A number found in running text by Find.
 struct Found {
   std::size_t offset = 0;  // in bytes from the start of the text
   std::size_t size = 0;    // in bytes, the blanks between spaced groups included
-  // It could be real: an 18-character number passes its check, the birth date is a real date
-  // not after today, the first six digits are a code of the table.
+  // It could be real: the number is valid, as Result::valid says.
   bool plausible = false;
   std::string_view text;   // as written: a view into the text given to Find, valid as long as it
   std::string number;      // in ASCII without blanks ("110101199003074514"), ready for Query
@@ -95,6 +106,12 @@ inline std::string Text(const idquery_result* result, idquery_field field) {
   return std::string(text, size);
 }
 
+inline int Year(const idquery_result* result, idquery_field field) {
+  int year = 0;
+  for (const char c : Text(result, field)) year = year * 10 + (c - '0');
+  return year;
+}
+
 inline Result ToResult(const idquery_result* result) {
   Result value;
   value.input = Text(result, IDQUERY_FIELD_INPUT);
@@ -107,6 +124,18 @@ inline Result ToResult(const idquery_result* result) {
   value.sex = Text(result, IDQUERY_FIELD_SEX);
   value.province = Text(result, IDQUERY_FIELD_PROVINCE);
   value.locality = Text(result, IDQUERY_FIELD_LOCALITY);
+  value.valid = Text(result, IDQUERY_FIELD_VALID) == "true";
+  value.reason = Text(result, IDQUERY_FIELD_REASON);
+  value.code = Text(result, IDQUERY_FIELD_CODE);
+  value.code_status = Text(result, IDQUERY_FIELD_CODE_STATUS);
+  value.code_first_year = Year(result, IDQUERY_FIELD_CODE_FIRST_YEAR);
+  value.code_last_year = Year(result, IDQUERY_FIELD_CODE_LAST_YEAR);
+  value.code_years = Text(result, IDQUERY_FIELD_CODE_YEARS);
+  value.code_province = Text(result, IDQUERY_FIELD_CODE_PROVINCE);
+  value.code_prefecture = Text(result, IDQUERY_FIELD_CODE_PREFECTURE);
+  value.code_county = Text(result, IDQUERY_FIELD_CODE_COUNTY);
+  value.birth_date_iso = Text(result, IDQUERY_FIELD_BIRTH_DATE_ISO);
+  value.sex_code = Text(result, IDQUERY_FIELD_SEX_CODE);
   return value;
 }
 

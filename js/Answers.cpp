@@ -7,6 +7,7 @@
 // its number, and JavaScript keeps one string for it.
 
 #include <core/Answer.h>
+#include <data/BuiltInCodes.h>
 #include <data/BuiltInTable.h>
 #include <emscripten/emscripten.h>
 #include <idquery/idquery.h>
@@ -112,11 +113,12 @@ void Answer(TArea& area, std::string_view number, int encoding) {
     area.gbk = idq::Utf8ToGbk(number);
     gbk = area.gbk;
   }
-  const idq::TAnswer answer = idq::AnswerIdNumber(gbk, idq::BuiltInDivisionTable());
+  const idq::TAnswer answer = idq::AnswerIdNumber(gbk, idq::BuiltInDivisionTable(),
+                                                  &idq::BuiltInCodeHistory(), idq::Today());
   for (const TAnswerField& field : kAnswerFields) {
     if (!IsGiven(field)) continue;
     const idq::TFieldValue value = field.value(answer);
-    if (field.type != TFieldType::Text) {
+    if (field.type == TFieldType::Flag || field.type == TFieldType::Color) {
       area.fields.push_back(value.yes ? 1 : 0);
     } else if (encoding == IDQUERY_GBK) {
       area.bytes.append(value.text);
@@ -131,15 +133,19 @@ void Answer(TArea& area, std::string_view number, int encoding) {
 
 extern "C" {
 
-// The given fields, one a line: the name, a tab and the type (T text, F flag, C colour).
+// The given fields, one a line: the name, a tab and the type (T text, F flag, C colour, and the
+// ASCII texts W word, D date and Y year).
 EMSCRIPTEN_KEEPALIVE const char* idquery_js_fields() {
   std::string& names = Area().names;
   if (names.empty()) {
     for (const TAnswerField& field : kAnswerFields) {
       if (!IsGiven(field)) continue;
-      const char type = field.type == TFieldType::Text   ? 'T'
-                        : field.type == TFieldType::Flag ? 'F'
-                                                         : 'C';
+      const char type = field.type == TFieldType::Text    ? 'T'
+                        : field.type == TFieldType::Flag  ? 'F'
+                        : field.type == TFieldType::Color ? 'C'
+                        : field.type == TFieldType::Word  ? 'W'
+                        : field.type == TFieldType::Date  ? 'D'
+                                                          : 'Y';
       names.append(field.name).append(1, '\t').append(1, type).append(1, '\n');
     }
   }

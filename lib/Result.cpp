@@ -1,6 +1,7 @@
 // A query's result: its texts in the caller's encoding, and the calls that read them.
 
 #include <core/Answer.h>
+#include <data/BuiltInCodes.h>
 #include <data/BuiltInTable.h>
 #include <idquery/idquery.h>
 #include <platform/CodePage.h>
@@ -79,7 +80,8 @@ void Answer(idquery_result& result, std::string_view number, idquery_encoding in
     converted = Utf8ToGbk(number, &hadInvalidUtf8);
     gbk = converted;
   }
-  const TAnswer answer = AnswerIdNumber(gbk, BuiltInDivisionTable());
+  const TAnswer answer =
+      AnswerIdNumber(gbk, BuiltInDivisionTable(), &BuiltInCodeHistory(), Today());
 
   // The input as the caller gave it, in the output encoding: ill-formed UTF-8 becomes U+FFFD,
   // one for each maximal ill-formed subsequence, as the conversion to UTF-16 and back makes it.

@@ -298,4 +298,17 @@ PYBIND11_MODULE(_idquery, module) {
   module.attr("FIND_SPACED") = IDQUERY_FIND_SPACED;
   module.attr("MASK_PLAUSIBLE_ONLY") = IDQUERY_MASK_PLAUSIBLE_ONLY;
   module.attr("library_version") = idquery_version();
+  // How query_frame types each column: "flag", "date", "year", "status", or "object".
+  py::list kinds;
+  for (const idq::TAnswerField* field : idquery_python::kFields) {
+    kinds.append(field->type == idq::TFieldType::Flag       ? "flag"
+                 : field->type == idq::TFieldType::Date     ? "date"
+                 : field->type == idq::TFieldType::Year     ? "year"
+                 : (field->traits & idq::kStatusTrait) != 0 ? "status"
+                                                            : "object");
+  }
+  module.attr("_COLUMN_KINDS") = py::tuple(kinds);
+  py::list statuses;
+  for (const std::string_view status : idq::kCodeStatusNames) statuses.append(py::str(status));
+  module.attr("CODE_STATUSES") = py::tuple(statuses);
 }

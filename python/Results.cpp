@@ -1,5 +1,6 @@
 #include "Results.h"
 
+#include <datetime.h>
 #include <pybind11/pybind11.h>
 
 #include <string_view>
@@ -65,6 +66,8 @@ Results::Results(PyTypeObject* type)
       green_(PyUnicode_InternFromString("green")),
       red_(PyUnicode_InternFromString("red")) {
   if (green_ == nullptr || red_ == nullptr) throw py::error_already_set();
+  PyDateTime_IMPORT;
+  if (PyDateTimeAPI == nullptr) throw py::error_already_set();
   texts_.reserve(kFieldCount);
   bytes_.reserve(kFieldCount);
   for (int field = 0; field < kFieldCount; ++field) {
@@ -99,8 +102,20 @@ PyObject* Results::FieldObject(const Answers& answers, std::size_t i, PyObject* 
     Py_INCREF(number);
     return number;
   }
-  TextCache& cache = (answers.Kind(i) == NumberKind::kBytes ? bytes_ : texts_)[field];
   const std::string_view view = Text(result, row);
+  if (row.type == idq::TFieldType::Year || row.type == idq::TFieldType::Date) {
+    if (view.empty()) Py_RETURN_NONE;
+    const auto digits = [&](std::size_t at, std::size_t count) {
+      int value = 0;
+      for (const char c : view.substr(at, count)) value = value * 10 + (c - '0');
+      return value;
+    };
+    if (row.type == idq::TFieldType::Year) return PyLong_FromLong(digits(0, view.size()));
+    return PyDate_FromDate(digits(0, 4), digits(5, 2), digits(8, 2));  // YYYY-MM-DD
+  }
+  // A word is the same str for str and bytes numbers, as check_color is.
+  const bool bytes = answers.Kind(i) == NumberKind::kBytes && row.type != idq::TFieldType::Word;
+  TextCache& cache = (bytes ? bytes_ : texts_)[field];
   // The texts of their own for most numbers (the caller's digits, tens of thousands of birth
   // dates) are made anew: a look-up among them misses the processor's caches, which took longer
   // than making the text.

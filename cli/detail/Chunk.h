@@ -55,8 +55,9 @@ struct TChunk {
 class TChunkAnswerer {
  public:
   // `csvDelimiter` is that of CSV input and output.
+  // `fields` are those of TSV and CSV output; none for the default ones.
   TChunkAnswerer(TEncoding encoding, TOutputFormat format, bool forSpreadsheet, char csvDelimiter,
-                 const TDivisionTable& table);
+                 const TDivisionTable& table, std::span<const TAnswerField* const> fields = {});
 
   void Answer(TChunk& chunk);
 
@@ -77,7 +78,9 @@ class TChunkAnswerer {
   TOutputFormat format_;
   char csvDelimiter_;
   const TDivisionTable& table_;
+  TCivilDate today_;  // for every answer, so that a run gives the same validity throughout
   TRecordWriter writer_;
+  const TCodeHistory* history_;  // none when no field written needs it
   std::string gbk_;
 };
 

@@ -6,6 +6,8 @@ const GBK = 1;
 const FIND_SPACED = 1;
 const MASK_PLAUSIBLE_ONLY = 4;
 const MADE_NUMBER_SIZE = 19;
+// The types of the fields given as texts: text, word, date, year (idquery_js_fields).
+const TEXTS = ["T", "W", "D", "Y"];
 const STATUS_BUFFER_TOO_SMALL = 3;
 // Numbers queried per crossing into the module: enough to spread its cost, few enough that the
 // module's areas stay small.
@@ -125,7 +127,7 @@ export function bindCore(core) {
       // out in this call (kept, when the number is new).
       let newCount = 0;
       for (let i = 0; i < values.length; ++i) {
-        if (types[i % types.length] === "T" && values[i] >= known.length) ++newCount;
+        if (TEXTS.includes(types[i % types.length]) && values[i] >= known.length) ++newCount;
       }
       const newLengths = core.HEAPU32.subarray(lengths >>> 2, (lengths >>> 2) + newCount);
       let units = 0;
@@ -152,7 +154,15 @@ export function bindCore(core) {
       for (let f = 0; f < names.length; ++f) {
         const value = values[next++];
         const type = types[f];
-        result[names[f]] = type === "T" ? text(value) : type === "F" ? value === 1 : value === 1 ? "green" : "red";
+        if (type === "T") {
+          result[names[f]] = text(value);
+        } else if (TEXTS.includes(type)) {
+          // A word, date or year: ASCII, a string or number (null for none) whatever the input.
+          const ascii = encoding === UTF8 ? text(value) : utf8Decoder.decode(text(value));
+          result[names[f]] = type === "W" ? ascii : ascii === "" ? null : type === "Y" ? Number(ascii) : ascii;
+        } else {
+          result[names[f]] = type === "F" ? value === 1 : value === 1 ? "green" : "red";
+        }
       }
       results.push(result);
     }

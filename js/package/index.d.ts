@@ -18,6 +18,29 @@ export interface Result<Text extends string | Uint8Array = string> {
   province: Text;
   /** (市辖区)东城区; empty or partial likewise. */
   locality: Text;
+  /** Whether the number could be real: a right check, a real birth date not after today in
+   * China, a province. */
+  valid: boolean;
+  /** The first rule an invalid number fails; empty when valid. */
+  reason: "" | "length" | "characters" | "check" | "date" | "future_date" | "province";
+  /** The six digits of the division code, else empty. */
+  code: Text;
+  /** current, abolished, newer (than the built-in table), permit or unknown. */
+  code_status: "current" | "abolished" | "newer" | "permit" | "unknown";
+  /** The year of the oldest revision that lists the code; null when none does. */
+  code_first_year: number | null;
+  /** The year of the newest. */
+  code_last_year: number | null;
+  /** The years of the revisions that list it: 2009-2016,2021. */
+  code_years: Text;
+  /** The names of the newest revision that lists the code, or of the table when none does. */
+  code_province: Text;
+  code_prefecture: Text;
+  code_county: Text;
+  /** The birth date as YYYY-MM-DD; null when it is no real date. */
+  birth_date_iso: string | null;
+  /** M or F when the 17th character is a digit, else empty. */
+  sex_code: "" | "M" | "F";
 }
 
 /** A number found in a text: `text.slice(start, end)` as written, with its query. */

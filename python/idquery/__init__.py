@@ -25,32 +25,61 @@ where given many numbers.
 
 from typing import AnyStr, NamedTuple
 
-from ._idquery import Result, library_version, query, query_many
-from ._idquery import _query_columns
+from ._idquery import CODE_STATUSES, Result, library_version, query, query_many
+from ._idquery import _COLUMN_KINDS, _query_columns
 from . import _idquery
 
-__all__ = ["FIELDS", "Found", "Result", "find", "make", "mask", "query", "query_frame", "query_many"]
+__all__ = [
+    "CODE_STATUSES", "FIELDS", "Found", "Result", "find", "make", "mask", "query", "query_frame",
+    "query_many",
+]
 __version__ = f"{library_version // 10000}.{library_version // 100 % 100}.{library_version % 100}"
 
 FIELDS = Result.__match_args__
 """The names of a Result's fields and of query_frame's columns, in order."""
+
+CODE_STATUSES: tuple
+"""The values of code_status, the categories of its column in query_frame: "current" (in the
+newest revision of the division codes), "abolished", "newer" (than the built-in table),
+"permit" (of a residence permit of Hong Kong, Macau or Taiwan residents), "unknown"."""
+
+
+def _typed_column(kind, column, missing):
+    """A column of query_frame as its kind wants it."""
+    import pandas as pd
+
+    if kind == "flag":
+        return column if missing is None else pd.arrays.BooleanArray(column, missing)
+    if kind == "date":
+        # As date_of_birth: NaT also before 1678 and after 2261, the whole years datetime64[ns]
+        # holds.
+        dates = pd.to_datetime(column, errors="coerce")
+        return dates.where((dates.year >= 1678) & (dates.year <= 2261)).to_numpy()
+    if kind == "year":
+        return pd.array(column, dtype="Int64")
+    if kind == "status":
+        return pd.Categorical(column, categories=CODE_STATUSES)
+    return column
 
 
 def query_frame(series, threads=None, objects=False):
     """The Results of a pandas Series of numbers, as a DataFrame with one column per field, then
     date_of_birth.
 
-    The series' index is kept. check_passed is bool. The texts but the digits of the numbers
-    (the check text and colour, the notice, the birth date, the sex, the province, the
-    locality) are pandas "category" columns; input and upgraded_number are of object dtype.
-    date_of_birth is the birth date as datetime64[ns] where it is a real date, else NaT (also
-    for a year before 1678 or after 2261, which datetime64[ns] cannot hold). A missing value
-    (None, NaN, pd.NA) gives a row of missing values: NaN in the categories, None in the object
-    columns, NaT, and pd.NA in check_passed, which is then of pandas' nullable "boolean" dtype.
+    The series' index is kept. check_passed and valid are bool. The texts but the digits of the
+    numbers (the check text and colour, the notice, the birth date, the sex, the province, the
+    locality, and the code's years and names) are pandas "category" columns; input,
+    upgraded_number, code, reason and sex_code are of object dtype. birth_date_iso and
+    date_of_birth are the birth date as datetime64[ns] where it is a real date, else NaT (also
+    for a year before 1678 or after 2261, which datetime64[ns] cannot hold); the years are of
+    pandas' nullable "Int64" dtype, and code_status is categorical, of CODE_STATUSES. A missing
+    value (None, NaN, pd.NA) gives a row of missing values: NaN in the categories, None in the
+    object columns, NaT, pd.NA, and pd.NA in the flags, which are then of pandas' nullable
+    "boolean" dtype.
 
-    objects=True gives the frame of earlier versions: the fields alone, each of object dtype but
-    check_passed, a missing value None in each. threads as for query_many(): None uses every
-    core.
+    objects=True gives the frame of earlier versions: their fields alone, each of object dtype but
+    check_passed, a missing value None in each, then the fields for programs typed as above.
+    threads as for query_many(): None uses every core.
     """
     import numpy as np
     import pandas as pd
@@ -62,12 +91,12 @@ def query_frame(series, threads=None, objects=False):
     values = np.ascontiguousarray(series.to_numpy(dtype=object, na_value=None))
     columns, missing, born = _query_columns(values, threads, not objects)
     frame = {}
-    for name, column in zip(FIELDS, columns):
+    for name, kind, column in zip(FIELDS, _COLUMN_KINDS, columns):
         if isinstance(column, tuple):
             codes, categories = column
             column = pd.Categorical.from_codes(codes, pd.Index(categories, dtype=object))
-        elif missing is not None and column.dtype == bool:
-            column = pd.arrays.BooleanArray(column, missing)
+        else:
+            column = _typed_column(kind, column, missing)
         frame[name] = column
     if born is not None:
         frame["date_of_birth"] = born
@@ -98,8 +127,9 @@ def find(text, spaced=False):
     """The candidates in text, in order, as Found: 18 characters (17 digits, then a digit, X
     or x) or 15 digits, ASCII or full-width, that no letter or digit touches; with spaced, also
     a number printed as 6, 8 and 4 characters with blanks between. str in, str indices and texts
-    out; bytes (GBK) in, byte offsets and bytes out. plausible: an 18-character number passes
-    its check, the birth date is a real date not after today, the code is one of the table.
+    out; bytes (GBK) in, byte offsets and bytes out. plausible: the number is valid,
+    as its Result's valid says (a right check, a real birth date not after today in China, a
+    province).
 
         >>> [(f.start, f.text, f.plausible) for f in find("id: 110101199003074514.")]
         [(4, '110101199003074514', True)]

@@ -15,25 +15,35 @@ importable there too.
 
 import pandas as pd
 
-from . import FIELDS, query_frame
+from . import _COLUMN_KINDS, CODE_STATUSES, FIELDS, query_frame
 
 __all__ = ["meta", "query_column", "query_partition"]
 
 
+_DTYPES = {
+    "flag": "boolean",
+    "date": "datetime64[ns]",
+    "year": "Int64",
+    "status": pd.CategoricalDtype(CODE_STATUSES),
+    "object": object,
+}
+_FLAGS = [name for name, kind in zip(FIELDS, _COLUMN_KINDS) if kind == "flag"]
+
+
 def meta():
-    """The empty DataFrame that describes query_column's result to Dask: every column of object
-    dtype but check_passed, of pandas' nullable "boolean" dtype."""
-    columns = {name: pd.Series([], dtype=object) for name in FIELDS}
-    columns["check_passed"] = pd.Series([], dtype="boolean")
-    return pd.DataFrame(columns)
+    """The empty DataFrame that describes query_column's result to Dask: the dtypes of
+    query_frame, with the flags (check_passed, valid) always of pandas' nullable "boolean"."""
+    return pd.DataFrame({
+        name: pd.Series([], dtype=_DTYPES[kind]) for name, kind in zip(FIELDS, _COLUMN_KINDS)
+    })
 
 
 def query_partition(series, threads=1):
-    """query_frame for one partition, of object columns (a partition's categories would not be
-    another's), with check_passed always of "boolean" dtype, so that every partition has the
+    """query_frame for one partition, its texts of object dtype (a partition's categories would
+    not be another's), with the flags always of "boolean" dtype, so that every partition has the
     same dtypes whether or not it holds a missing value."""
     frame = query_frame(series, threads=threads, objects=True)
-    return frame.astype({"check_passed": "boolean"}, copy=False)
+    return frame.astype({name: "boolean" for name in _FLAGS}, copy=False)
 
 
 def query_column(column, threads=1):

@@ -1,6 +1,7 @@
 """The module's answers against idquery-cli's, on the benchmark's million numbers and on random
 bytes, in both encodings."""
 
+import datetime
 import json
 import random
 import re
@@ -9,6 +10,7 @@ import subprocess
 import idquery
 
 PASSED = idquery.FIELDS.index("check_passed")
+NINE = idquery.FIELDS.index("locality") + 1  # the window's fields, those of the TSV
 COLOR = idquery.FIELDS.index("check_color")  # a str, also in a result of bytes
 
 
@@ -29,10 +31,10 @@ def check_agreement_in_tsv(cli, lines, encoding):
     output = re.sub(rb"\\x([0-9A-F]{2})", lambda m: bytes([int(m[1], 16)]), cli_output(cli, data, "--encoding", encoding))
     if encoding == "gbk":
         results = idquery.query_many(lines)
-        ours = b"".join(b"\t".join(r[:PASSED] + r[PASSED + 1 : COLOR] + (r.check_color.encode(),) + r[COLOR + 1 :]) + b"\n" for r in results)
+        ours = b"".join(b"\t".join(r[:PASSED] + r[PASSED + 1 : COLOR] + (r.check_color.encode(),) + r[COLOR + 1 : NINE]) + b"\n" for r in results)
     else:
         results = idquery.query_many(data.decode().splitlines())
-        ours = "".join("\t".join(r[:PASSED] + r[PASSED + 1 :]) + "\n" for r in results).encode()
+        ours = "".join("\t".join(r[:PASSED] + r[PASSED + 1 : NINE]) + "\n" for r in results).encode()
     if ours != output:
         mismatch = next(i for i, (a, b) in enumerate(zip(ours.split(b"\n"), output.split(b"\n"))) if a != b)
         assert ours.split(b"\n")[mismatch] == output.split(b"\n")[mismatch], f"line {mismatch + 1}: {lines[mismatch]!r}"
@@ -69,6 +71,15 @@ def test_random_bytes_as_gbk(cli):
     check_agreement_in_tsv(cli, random_lines(30_000, 1), "gbk")
 
 
+def as_json(result):
+    """The result as idquery-cli's JSON gives it: no check_color, the date as YYYY-MM-DD."""
+    return {
+        k: v.isoformat() if isinstance(v, datetime.date) else v
+        for k, v in result.as_dict().items()
+        if k != "check_color"
+    }
+
+
 def test_random_bytes_as_utf8_with_each_ill_formed_sequence_replaced(cli):
     # Ill-formed UTF-8 cannot be a str: decoded with U+FFFD for each ill-formed sequence, it must
     # be answered as idquery-cli answers the bytes themselves.
@@ -77,5 +88,5 @@ def test_random_bytes_as_utf8_with_each_ill_formed_sequence_replaced(cli):
     output = cli_output(cli, b"".join(line + b"\n" for line in lines), "--format", "json")
     answers = [json.loads(line) for line in output.splitlines()]
     assert len(answers) == len(results)
-    mismatches = [(r, a) for r, a in zip(results, answers) if {k: v for k, v in r.as_dict().items() if k != "check_color"} != a]
+    mismatches = [(r, a) for r, a in zip(results, answers) if as_json(r) != a]
     assert mismatches[:3] == []

@@ -37,5 +37,8 @@ def test_the_stubs_give_each_field_the_type_of_its_values():
             elif annotation.startswith("Literal["):
                 literal = eval(annotation, {"Literal": typing.Literal})  # the stubs' own text
                 assert value in typing.get_args(literal) and type(value) is str, name
+            elif annotation.endswith(" | None"):
+                expected = annotation.removesuffix(" | None").rsplit(".", 1)[-1]
+                assert value is None or type(value).__name__ == expected, name
             else:
                 assert type(value).__name__ == annotation, name

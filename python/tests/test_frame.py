@@ -7,6 +7,9 @@ import idquery
 NUMBERS = ["110101991301001", b"341302199001010011", "", "北京"]
 
 
+KINDS = dict(zip(idquery.FIELDS, idquery._idquery._COLUMN_KINDS))
+
+
 def expected_rows(numbers):
     return [tuple(idquery.query(number)) for number in numbers]
 
@@ -15,14 +18,53 @@ def rows(frame):
     return [tuple(row) for row in frame.itertuples(index=False)]
 
 
+def expected_frame(results, index=None):
+    """The frame query_frame gives for these Results, column by column from their values."""
+    columns = {}
+    for i, name in enumerate(idquery.FIELDS):
+        values = [result[i] for result in results]
+        kind = KINDS[name]
+        if kind == "date":
+            column = pd.Series([pd.NaT if v is None else pd.Timestamp(v) for v in values],
+                               dtype="datetime64[ns]", index=index)
+        elif kind == "year":
+            column = pd.Series(values, dtype="Int64", index=index)
+        elif kind == "status":
+            column = pd.Series(pd.Categorical(values, categories=idquery.CODE_STATUSES), index=index)
+        else:
+            column = pd.Series(values, dtype=bool if kind == "flag" else object, index=index)
+        columns[name] = column
+    return pd.DataFrame(columns, index=index)
+
+
 def test_objects_give_one_column_per_field_one_row_per_number_index_kept():
     index = pd.Index(["z", "a", "a", "q"], name="person")
     frame = idquery.query_frame(pd.Series(NUMBERS, index=index, name="id"), objects=True)
     assert tuple(frame.columns) == idquery.FIELDS
     assert frame.index.equals(index)
-    assert rows(frame) == expected_rows(NUMBERS)
-    assert frame["check_passed"].dtype == bool
-    assert all(frame[name].dtype == object for name in idquery.FIELDS if name != "check_passed")
+    pd.testing.assert_frame_equal(frame, expected_frame([idquery.query(n) for n in NUMBERS], index))
+    assert frame["check_passed"].dtype == bool and frame["valid"].dtype == bool
+    assert frame["birth_date_iso"].dtype == "datetime64[ns]"
+    assert frame["code_first_year"].dtype == "Int64"
+    assert list(frame["code_status"].cat.categories) == list(idquery.CODE_STATUSES)
+    typed = {name for name, kind in KINDS.items() if kind != "object"}
+    assert typed == {"check_passed", "valid", "code_status", "code_first_year", "code_last_year",
+                     "birth_date_iso"}
+    assert all(frame[name].dtype == object for name in idquery.FIELDS if name not in typed)
+
+
+def test_typed_columns_hold_what_a_program_acts_on():
+    numbers = ["120116199003074510", "110101991301001", "412723199003074518", "abcdefghijklmno",
+               "110101000101010014"]
+    frame = idquery.query_frame(pd.Series(numbers))
+    assert frame["valid"].tolist() == [True, False, True, False, False]
+    assert frame.loc[~frame["valid"], "reason"].tolist() == ["date", "characters", "check"]
+    assert frame["code_status"].tolist()[:3] == ["newer", "current", "unknown"]
+    assert frame["code_first_year"].tolist()[:3] == [2009, 2002, pd.NA]
+    # Year 1 is a real date, beyond what datetime64[ns] holds: NaT, as for no date.
+    assert frame["birth_date_iso"].isna().tolist() == [False, True, False, True, True]
+    assert frame["birth_date_iso"][0] == pd.Timestamp("1990-03-07")
+    assert idquery.query(numbers[4]).birth_date_iso.year == 1
 
 
 @pytest.mark.parametrize("dtype", [object, "string"])
@@ -30,11 +72,14 @@ def test_objects_give_one_column_per_field_one_row_per_number_index_kept():
 def test_a_missing_value_gives_a_row_of_missing_objects(dtype, missing):
     numbers = ["110101991301001", missing, "341302199001010011"]
     frame = idquery.query_frame(pd.Series(numbers, index=[10, 20, 30], dtype=dtype), objects=True)
-    assert frame["check_passed"].dtype == "boolean"
+    assert frame["check_passed"].dtype == "boolean" and frame["valid"].dtype == "boolean"
     assert frame["check_passed"].isna().tolist() == [False, True, False]
-    assert frame.loc[20].drop("check_passed").tolist() == [None] * (len(idquery.FIELDS) - 1)
-    kept = frame.loc[[10, 30]]
-    assert rows(kept.astype({"check_passed": bool})) == expected_rows(numbers[::2])
+    assert frame.loc[20].isna().all()
+    objects = [name for name, kind in KINDS.items() if kind == "object"]
+    assert frame.loc[20, objects].tolist() == [None] * len(objects)
+    kept = frame.loc[[10, 30]].astype({"check_passed": bool, "valid": bool})
+    pd.testing.assert_frame_equal(
+        kept, expected_frame([idquery.query(n) for n in numbers[::2]], pd.Index([10, 30])))
 
 
 def test_many_rows_on_threads_agree_with_query_many():
@@ -43,7 +88,7 @@ def test_many_rows_on_threads_agree_with_query_many():
     frame = idquery.query_frame(pd.Series(numbers), threads=4)
     assert frame["check_passed"].isna().sum() == 1
     present = [number for number in numbers if number is not None]
-    kept = frame[frame["check_passed"].notna()].astype({"check_passed": bool})
+    kept = frame[frame["check_passed"].notna()].astype({"check_passed": bool, "valid": bool})
     assert fields_of(kept) == [tuple(r) for r in idquery.query_many(present)]
 
 
@@ -53,12 +98,23 @@ def test_an_empty_series_gives_an_empty_frame_of_every_column():
     assert tuple(idquery.query_frame(pd.Series([], dtype=object), objects=True).columns) == idquery.FIELDS
 
 
-TYPED = {"input": object, "upgraded_number": object, "check_passed": bool, "date_of_birth": "datetime64[ns]"}
+TYPED = {"input": object, "upgraded_number": object, "check_passed": bool, "date_of_birth": "datetime64[ns]",
+         "valid": bool, "reason": object, "code": object, "code_first_year": "Int64", "code_last_year": "Int64",
+         "birth_date_iso": "datetime64[ns]", "sex_code": object}
 
 
 def fields_of(frame):
-    """The frame's fields as the objects query() gives: categories as their values."""
-    return rows(frame[list(idquery.FIELDS)].astype(object))
+    """The frame's fields as the objects query() gives: categories as their values, dates as
+    datetime.date, and None for a missing date or year."""
+    objects = frame[list(idquery.FIELDS)].astype(object)
+    for name, kind in KINDS.items():
+        if kind == "date":
+            objects[name] = pd.Series([None if pd.isna(v) else v.date() for v in objects[name]],
+                                      dtype=object, index=objects.index)
+        elif kind == "year":
+            objects[name] = pd.Series([None if pd.isna(v) else int(v) for v in objects[name]],
+                                      dtype=object, index=objects.index)
+    return rows(objects)
 
 
 def test_the_texts_are_categories_with_the_values_query_gives():
@@ -78,7 +134,7 @@ def test_a_missing_value_gives_missing_categories_objects_and_dates():
     frame = idquery.query_frame(pd.Series(numbers, index=[10, 20, 30]))
     assert frame.loc[20].isna().all()
     assert frame["check_passed"].dtype == "boolean"
-    assert fields_of(frame.loc[[10, 30]].astype({"check_passed": bool})) == expected_rows(numbers[::2])
+    assert fields_of(frame.loc[[10, 30]].astype({"check_passed": bool, "valid": bool})) == expected_rows(numbers[::2])
 
 
 @pytest.mark.parametrize(

@@ -1,3 +1,4 @@
+import datetime
 import pickle
 import threading
 
@@ -6,8 +7,14 @@ import pytest
 import idquery
 
 # The answers idquery-cli's manual shows for these numbers.
-UPGRADED = ("110101991301001", "升为18位为:", "110101199913010018", True, "成功", "green", "1999年13月01日", "男", "北京市", "(市辖区)东城区")
-FAILED = ("341302199001010011", "", "", False, "失败", "red", "1990年01月01日", "男", "安徽省", "(宿州市)埇桥区")
+UPGRADED = ("110101991301001", "升为18位为:", "110101199913010018", True, "成功", "green", "1999年13月01日", "男", "北京市", "(市辖区)东城区",
+            False, "date", "110101", "current", 2002, 2021, "2002-2016,2021", "北京市", "", "东城区", None, "M")
+FAILED = ("341302199001010011", "", "", False, "失败", "red", "1990年01月01日", "男", "安徽省", "(宿州市)埇桥区",
+          False, "check", "341302", "current", 2002, 2021, "2002-2016,2021", "安徽省", "宿州市", "埇桥区",
+          datetime.date(1990, 1, 1), "M")
+# The fields whose values are no text of the number's own type.
+TYPED = {"check_passed", "check_color", "valid", "reason", "code_status", "code_first_year", "code_last_year",
+         "birth_date_iso", "sex_code"}
 
 
 @pytest.mark.parametrize("expected", [UPGRADED, FAILED])
@@ -27,7 +34,7 @@ def test_bytes_in_gbk_bytes_out(expected):
     assert result.input is number
     for name, value in zip(idquery.FIELDS, expected):
         got = getattr(result, name)
-        if isinstance(value, str) and name != "check_color":
+        if isinstance(value, str) and name not in TYPED:
             assert got == value.encode("gbk"), name
         else:
             assert got == value, name
@@ -64,7 +71,7 @@ def test_bad_input_gives_a_result_of_its_own_type(number):
     result = idquery.query(number)
     assert result.input == number
     kind = type(number)
-    assert all(type(text) is kind for name, text in result.as_dict().items() if name not in ("check_passed", "check_color"))
+    assert all(type(text) is kind for name, text in result.as_dict().items() if name not in TYPED)
     assert result.check_color in ("green", "red")
 
 

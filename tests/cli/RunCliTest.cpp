@@ -259,7 +259,22 @@ TEST(IdqueryCli, WritesJsonLinesWithEscapedStrings) {
                                       {"birth_date", "1999年13月01日"},
                                       {"sex", "男"},
                                       {"province", "北京市"},
-                                      {"locality", "(市辖区)东城区"}}));
+                                      {"locality", "(市辖区)东城区"},
+                                      {"valid", false},
+                                      {"reason", "date"},
+                                      {"code", "110101"},
+                                      {"code_status", "current"},
+                                      {"code_first_year", 2002},
+                                      {"code_last_year", 2021},
+                                      {"code_years", "2002-2016,2021"},
+                                      {"code_province", "北京市"},
+                                      {"code_prefecture", ""},
+                                      {"code_county", "东城区"},
+                                      {"birth_date_iso", nullptr},
+                                      {"sex_code", "M"}}));
+  // The fields for programs come after the window's.
+  EXPECT_NE(lines[0].find(R"("locality":"(市辖区)东城区","valid":false,"reason":"date",)"),
+            std::string::npos);
   EXPECT_EQ(nlohmann::json::parse(lines[1])["input"], "\xEF\xBF\xBD");
   EXPECT_EQ(run.status, kExitInputProblem);
 

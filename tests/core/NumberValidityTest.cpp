@@ -136,10 +136,11 @@ TEST(BirthDateAndSex, AreGivenOnlyWhereTheNumberHoldsThem) {
                              "abcdefghijklmnopqr", "11010119900230451x"}) {
     EXPECT_FALSE(BirthDateOf(number).has_value()) << number;
   }
-  EXPECT_EQ(SexCode(LoadNumberUnits("110101199003074514")), "M");
-  EXPECT_EQ(SexCode(LoadNumberUnits("110101199003074524")), "F");
-  EXPECT_EQ(SexCode(LoadNumberUnits("1101011990030745")), "");
-  EXPECT_EQ(SexCode(LoadNumberUnits("1101011990030745a4")), "");
+  EXPECT_EQ(SexCode("110101199003074514"), "M");
+  EXPECT_EQ(SexCode("110101199003074524"), "F");
+  EXPECT_EQ(SexCode("1101011990030745"), "");
+  EXPECT_EQ(SexCode("1101011990030745a4"), "");
+  EXPECT_EQ(SexCode(Gbk("北京01199003074514")), "");  // the 17th byte is not the 17th character
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST(BuiltInCodes, PlaceTheNumbersOfEveryYear) {
       {"120116199003074510", TCodeStatus::Newer, 2009, 2021, "天津市", "", "滨海新区"},
       {"110118199003074511", TCodeStatus::Newer, 2016, 2021, "北京市", "", "密云区"},
       {"110101199003074514", TCodeStatus::Current, 2002, 2021, "北京市", "", "东城区"},
-      {"110103199003074510", TCodeStatus::Abolished, 2002, 2009, "北京市", "市辖区", "崇文区"},
+      {"110103199003074517", TCodeStatus::Abolished, 2002, 2009, "北京市", "市辖区", "崇文区"},
       {"420600199003074513", TCodeStatus::Current, 2002, 2021, "湖北省", "襄阳市", ""},
       // Abolished before 2002: the table's names of the codes above it.
       {"412723199003074518", TCodeStatus::Unknown, 0, 0, "河南省", "", ""},

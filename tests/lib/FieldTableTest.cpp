@@ -60,7 +60,11 @@ std::string CppTypeOf(idq::TFieldType type) {
   switch (type) {
     case idq::TFieldType::Input:
     case idq::TFieldType::Text:
+    case idq::TFieldType::Word:
+    case idq::TFieldType::Date:
       return "std::string";
+    case idq::TFieldType::Year:
+      return "int";
     case idq::TFieldType::Flag:
       return "bool";
     case idq::TFieldType::Color:

@@ -109,6 +109,46 @@ TEST(Library, AnswersAsTheCommandLineToolDoes) {
   EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_LOCALITY), "(县)璧山县");
 }
 
+TEST(Library, AnswersWhetherTheNumberCouldBeRealAndWhatItsCodeIs) {
+  TResult result(idquery_result_new());
+  for (const idquery_encoding output : {IDQUERY_UTF8, IDQUERY_GBK}) {
+    const auto inOutput = [&](const char* utf8) {
+      return output == IDQUERY_GBK ? Gbk(utf8) : std::string(utf8);
+    };
+    ASSERT_EQ(idquery_query(result.get(), "120116199003074510", IDQUERY_NUL_TERMINATED,
+                            IDQUERY_UTF8, output),
+              IDQUERY_OK);
+    EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_VALID), "true");
+    EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_REASON), "");
+    EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_CODE), "120116");
+    EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_CODE_STATUS), "newer");
+    EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_CODE_FIRST_YEAR), "2009");
+    EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_CODE_LAST_YEAR), "2021");
+    EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_CODE_YEARS), "2009-2016,2021");
+    EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_CODE_PROVINCE), inOutput("天津市"));
+    EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_CODE_PREFECTURE), "");
+    EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_CODE_COUNTY), inOutput("滨海新区"));
+    EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_BIRTH_DATE_ISO), "1990-03-07");
+    EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_SEX_CODE), "M");
+  }
+  ASSERT_EQ(idquery_query(result.get(), "110101991301001", IDQUERY_NUL_TERMINATED, IDQUERY_UTF8,
+                          IDQUERY_UTF8),
+            IDQUERY_OK);
+  EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_VALID), "false");
+  EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_REASON), "date");
+  EXPECT_EQ(TextOf(result.get(), IDQUERY_FIELD_BIRTH_DATE_ISO), "");
+
+  const idquery::Result unknown = idquery::Query("412723199003074518");
+  EXPECT_TRUE(unknown.valid);
+  EXPECT_EQ(unknown.code_status, "unknown");
+  EXPECT_EQ(unknown.code_first_year, 0);
+  EXPECT_EQ(unknown.code_province, "河南省");
+  const idquery::Result newer = idquery::Query("120116199003074510");
+  EXPECT_EQ(newer.code_first_year, 2009);
+  EXPECT_EQ(newer.code_last_year, 2021);
+  EXPECT_EQ(idquery::Query("abcdefghijklmno").reason, "characters");
+}
+
 TEST(Library, ReplacesWhatIsNotTextOfItsEncoding) {
   TResult result(idquery_result_new());
   // Ill-formed UTF-8 is "?" for the query and U+FFFD in UTF-8 results, one per maximal

@@ -53,7 +53,7 @@ for i, line in enumerate(open(sys.argv[1], encoding="utf-8").read().splitlines()
     print(f"INSERT INTO t VALUES ({i}, {quoted}, {quoted});")
 PY
 sql <"$tmp/cases.sql"
-"$cli" --format json "$cases" >"$tmp/cli.json"
+cli_answers "$cli" "$cases" >"$tmp/cli.json"
 sql cases -e 'SELECT idquery(u) FROM t ORDER BY i' >"$tmp/utf8mb4.json"
 sql cases -e 'SELECT idquery(CONVERT(g USING utf8mb4)) FROM t ORDER BY i' >"$tmp/gbk.json"
 status=0

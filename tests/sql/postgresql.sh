@@ -30,7 +30,7 @@ answer_cases() {
     -c '\copy cases(n) FROM pstdin' \
     -c 'SELECT to_json(idquery(n)) FROM cases ORDER BY i'
 }
-"$cli" --format json "$cases" >"$tmp/cli.json"
+cli_answers "$cli" "$cases" >"$tmp/cli.json"
 for encoding in UTF8 EUC_CN; do
   psql -d postgres -c "CREATE DATABASE \"cases_$encoding\" TEMPLATE template0 ENCODING '$encoding' LOCALE 'C'"
   psql -d "cases_$encoding" -c 'CREATE EXTENSION idquery'

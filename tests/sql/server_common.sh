@@ -35,6 +35,12 @@ hand_over() {
   chmod 755 "$tmp"
 }
 
+# cli_answers CLI CASES: idquery-cli's JSON of the cases with the members the databases give: the
+# window's, not the fields for programs that follow them from "valid" on.
+cli_answers() {
+  "$1" --format json "$2" | sed 's/,"valid":.*$/}/'
+}
+
 # compare_answers EXPECTED GOT WHAT: a diff and a message when they differ.
 compare_answers() {
   if ! diff -u "$1" "$2" >&2; then

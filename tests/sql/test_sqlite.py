@@ -23,8 +23,11 @@ class CaseTable(unittest.TestCase):
     def test_answers_are_the_cli_json(self):
         with open(CASES, encoding="utf-8") as f:
             numbers = f.read().splitlines()
-        cli = subprocess.run([CLI, "--format", "json", CASES], capture_output=True,
-                             check=True).stdout.decode().splitlines()
+        # The members the database gives: the window's, not the fields for programs from
+        # "valid" on.
+        cli = [line[: line.index(',"valid":')] + "}" for line in
+               subprocess.run([CLI, "--format", "json", CASES], capture_output=True,
+                              check=True).stdout.decode().splitlines()]
         db = connect()
         db.execute("CREATE TABLE t(n TEXT)")
         db.executemany("INSERT INTO t VALUES (?)", [(n,) for n in numbers])

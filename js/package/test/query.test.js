@@ -47,6 +47,16 @@ test("a query answers as the command-line tool's JSON names it", () => {
     province: "北京市",
     locality: "(市辖区)东城区",
   });
+  // The fields for programs: words, years and dates as strings and numbers, null for none.
+  assert.equal(answer.valid, false);
+  assert.equal(answer.reason, "date");
+  assert.equal(answer.code_first_year, 2002);
+  assert.equal(answer.birth_date_iso, null);
+  const newer = query(Uint8Array.from(Buffer.from("120116199003074510")));
+  assert.equal(newer.valid, true);
+  assert.equal(newer.code_status, "newer");
+  assert.equal(newer.code_first_year, 2009);
+  assert.equal(newer.birth_date_iso, "1990-03-07");
 });
 
 test("every answer is the Linux build's", { skip: !nativeCli && "IDQUERY_NATIVE_CLI not set" }, () => {
