@@ -40,7 +40,7 @@
 #include <stdint.h>
 
 #define IDQUERY_VERSION_MAJOR 1
-#define IDQUERY_VERSION_MINOR 0
+#define IDQUERY_VERSION_MINOR 1
 #define IDQUERY_VERSION_PATCH 0
 #define IDQUERY_VERSION_NUMBER \
   (IDQUERY_VERSION_MAJOR * 10000 + IDQUERY_VERSION_MINOR * 100 + IDQUERY_VERSION_PATCH)
@@ -59,7 +59,7 @@
 extern "C" {
 #endif
 
-/* The version of the library loaded, as IDQUERY_VERSION_NUMBER counts it: 10000 for 1.0.0. */
+/* The version of the library loaded, as IDQUERY_VERSION_NUMBER counts it: 10100 for 1.1.0. */
 IDQUERY_API unsigned idquery_version(void);
 
 typedef enum idquery_status {
@@ -265,6 +265,18 @@ typedef enum idquery_sex {
 IDQUERY_API idquery_status idquery_make(char* numbers, size_t capacity, size_t count,
                                         const char* region, int born_from, int born_to, int sex,
                                         uint64_t seed);
+
+/* Where idquery_make_from takes its counties from (since 1.1.0). */
+typedef enum idquery_codes {
+  IDQUERY_CODES_TABLE = 0, /* the built-in table, as idquery_make does */
+  IDQUERY_CODES_NEWEST = 1 /* the newest revision of the division codes of every year */
+} idquery_codes;
+
+/* As idquery_make, with the counties of `codes` (an idquery_codes); any other value is
+   IDQUERY_ERROR_INVALID_ARGUMENT. Since 1.1.0. */
+IDQUERY_API idquery_status idquery_make_from(char* numbers, size_t capacity, size_t count,
+                                             const char* region, int born_from, int born_to,
+                                             int sex, uint64_t seed, int codes);
 
 #ifdef __cplusplus
 }

@@ -84,6 +84,9 @@ struct MaskOptions {
 
 enum class Sex { Any = IDQUERY_SEX_ANY, Male = IDQUERY_SEX_MALE, Female = IDQUERY_SEX_FEMALE };
 
+// Where Make takes its counties from: the built-in table, or the newest revision of the codes.
+enum class Codes { Table = IDQUERY_CODES_TABLE, Newest = IDQUERY_CODES_NEWEST };
+
 // What numbers Make makes.
 struct MakeOptions {
   std::string region;  // a code of the table of 2, 4 or 6 digits, whose counties; empty: any
@@ -92,6 +95,7 @@ struct MakeOptions {
   Sex sex = Sex::Any;
   // The same seed makes the same numbers; none: a random one.
   std::optional<std::uint64_t> seed = std::nullopt;
+  Codes codes = Codes::Table;
 };
 
 namespace detail {
@@ -240,9 +244,9 @@ inline std::vector<std::string> Make(std::size_t count, const MakeOptions& optio
     seed = static_cast<std::uint64_t>(device()) << 32 | device();
   }
   std::string buffer(count * IDQUERY_MADE_NUMBER_SIZE, '\0');
-  const idquery_status status =
-      idquery_make(buffer.data(), buffer.size(), count, options.region.c_str(), options.born_from,
-                   options.born_to, static_cast<int>(options.sex), seed);
+  const idquery_status status = idquery_make_from(
+      buffer.data(), buffer.size(), count, options.region.c_str(), options.born_from,
+      options.born_to, static_cast<int>(options.sex), seed, static_cast<int>(options.codes));
   if (status == IDQUERY_ERROR_INVALID_ARGUMENT) throw Error(status, invalid);
   detail::Check(status);
   std::vector<std::string> numbers;
@@ -253,7 +257,7 @@ inline std::vector<std::string> Make(std::size_t count, const MakeOptions& optio
   return numbers;
 }
 
-// The version of the library loaded, "1.0.0".
+// The version of the library loaded, "1.1.0".
 inline std::string Version() {
   const unsigned number = idquery_version();
   return std::to_string(number / 10000) + '.' + std::to_string(number / 100 % 100) + '.' +

@@ -29,6 +29,12 @@ extern "C" {
 
 idquery_status idquery_make(char* numbers, size_t capacity, size_t count, const char* region,
                             int born_from, int born_to, int sex, uint64_t seed) {
+  return idquery_make_from(numbers, capacity, count, region, born_from, born_to, sex, seed,
+                           IDQUERY_CODES_TABLE);
+}
+
+idquery_status idquery_make_from(char* numbers, size_t capacity, size_t count, const char* region,
+                                 int born_from, int born_to, int sex, uint64_t seed, int codes) {
   if (numbers == nullptr && count != 0) return IDQUERY_ERROR_NULL_POINTER;
   const std::string_view prefix = region == nullptr ? std::string_view() : std::string_view(region);
   const bool digits =
@@ -38,18 +44,19 @@ idquery_status idquery_make(char* numbers, size_t capacity, size_t count, const 
   if (!digits ||
       (prefix.size() != 0 && prefix.size() != 2 && prefix.size() != 4 && prefix.size() != 6) ||
       !idq::IsRealDate(from) || !idq::IsRealDate(to) || to < from || sex < IDQUERY_SEX_ANY ||
-      sex > IDQUERY_SEX_FEMALE) {
+      sex > IDQUERY_SEX_FEMALE || (codes != IDQUERY_CODES_TABLE && codes != IDQUERY_CODES_NEWEST)) {
     return IDQUERY_ERROR_INVALID_ARGUMENT;
   }
   if (capacity / IDQUERY_MADE_NUMBER_SIZE < count) return IDQUERY_ERROR_BUFFER_TOO_SMALL;
   try {
-    std::vector<std::string> codes =
-        idq::RegionCodes(idq::BuiltInDivisionTable(), idq::BuiltInCodeHistory(), prefix);
-    if (codes.empty()) return IDQUERY_ERROR_INVALID_ARGUMENT;
+    std::vector<std::string> counties = idq::RegionCodes(
+        idq::BuiltInDivisionTable(), idq::BuiltInCodeHistory(), prefix,
+        codes == IDQUERY_CODES_NEWEST ? idq::TCodeSource::NewestRevision : idq::TCodeSource::Table);
+    if (counties.empty()) return IDQUERY_ERROR_INVALID_ARGUMENT;
     const idq::TSexChoice choice = sex == IDQUERY_SEX_MALE     ? idq::TSexChoice::Male
                                    : sex == IDQUERY_SEX_FEMALE ? idq::TSexChoice::Female
                                                                : idq::TSexChoice::Any;
-    idq::TNumberMaker maker(std::move(codes), from, to, choice, seed);
+    idq::TNumberMaker maker(std::move(counties), from, to, choice, seed);
     if (maker.Possible() < count) return IDQUERY_ERROR_INVALID_ARGUMENT;
     for (std::size_t i = 0; i < count; ++i) {
       const std::string number = maker.Next();

@@ -249,14 +249,14 @@ py::bytes Mask(const py::bytes& data, int encoding, int flags, int keepFirst, in
 
 // `count` made numbers as str, as the C library makes them.
 py::list Make(std::size_t count, const std::string& region, int bornFrom, int bornTo, int sex,
-              std::uint64_t seed) {
+              std::uint64_t seed, int codes) {
   std::string buffer;
   buffer.resize(count * IDQUERY_MADE_NUMBER_SIZE);
   idquery_status status;
   {
     py::gil_scoped_release unlocked;
-    status = idquery_make(buffer.data(), buffer.size(), count, region.c_str(), bornFrom, bornTo,
-                          sex, seed);
+    status = idquery_make_from(buffer.data(), buffer.size(), count, region.c_str(), bornFrom,
+                               bornTo, sex, seed, codes);
   }
   if (status == IDQUERY_ERROR_INVALID_ARGUMENT) {
     throw py::value_error(
@@ -292,7 +292,9 @@ PYBIND11_MODULE(_idquery, module) {
   module.def("_mask", &Mask, py::arg("data"), py::arg("encoding"), py::arg("flags"),
              py::arg("keep_first"), py::arg("keep_last"), py::arg("mask_char"));
   module.def("_make", &Make, py::arg("count"), py::arg("region"), py::arg("born_from"),
-             py::arg("born_to"), py::arg("sex"), py::arg("seed"));
+             py::arg("born_to"), py::arg("sex"), py::arg("seed"), py::arg("codes"));
+  module.attr("CODES_TABLE") = static_cast<int>(IDQUERY_CODES_TABLE);
+  module.attr("CODES_NEWEST") = static_cast<int>(IDQUERY_CODES_NEWEST);
   module.attr("UTF8") = static_cast<int>(IDQUERY_UTF8);
   module.attr("GBK") = static_cast<int>(IDQUERY_GBK);
   module.attr("FIND_SPACED") = IDQUERY_FIND_SPACED;

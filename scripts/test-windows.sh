@@ -82,9 +82,9 @@ fi
 
 # The installer: built with NSIS, then installed, started and uninstalled in the prefix.
 (cd build-windows && cpack -G NSIS >/dev/null)
-/usr/bin/python3 -B tests/windows/version_info.py 1.0.0 build-windows/idquery-1.0.0-windows-x64.exe
-tests/windows/installer_e2e.sh build-windows/idquery-1.0.0-windows-x64.exe
+/usr/bin/python3 -B tests/windows/version_info.py 1.1.0 build-windows/idquery-1.1.0-windows-x64.exe
+tests/windows/installer_e2e.sh build-windows/idquery-1.1.0-windows-x64.exe
 # The MSI: built with wixl, then upgraded over an older version, run and removed in the prefix.
 cmake --build build-windows --target msi >/dev/null
-tests/windows/msi_e2e.sh build-windows/idquery-1.0.0-windows-x64.msi 1.0.0
+tests/windows/msi_e2e.sh build-windows/idquery-1.1.0-windows-x64.msi 1.1.0
 echo "windows: built and tested in $((SECONDS - started)) s"

@@ -168,9 +168,11 @@ def mask(text, keep=(6, 4), mask_char="*", plausible_only=False, spaced=False):
     return masked.decode("utf-8", "surrogatepass") if encoding == _idquery.UTF8 else masked
 
 
-def make(n, region=None, born=None, sex=None, seed=None):
-    """A list of n distinct made numbers (str) for test data, each passing its check: of the
-    counties of region (a 2-, 4- or 6-digit code str of the table; None for any county), born
+def make(n, region=None, born=None, sex=None, seed=None, codes="table"):
+    """A list of n distinct made numbers (str) for test data, each valid: of the counties of
+    region (a 2-, 4- or 6-digit code str; None for any county) in the built-in table, or with
+    codes="newest" in the newest revision of the division codes (never abroad, 90, nor of the
+    table's rows that name no division, 8888), born
     within born (a pair of datetime.date, first and last; None for 1940-01-01 to today), of sex
     "m" or "f" (None for either); the same list for the same seed (an int).
 
@@ -189,6 +191,9 @@ def make(n, region=None, born=None, sex=None, seed=None):
     sexes = {None: 0, "m": 1, "f": 2}
     if sex not in sexes:
         raise ValueError(f"sex must be 'm', 'f' or None, not {sex!r}")
+    sources = {"table": _idquery.CODES_TABLE, "newest": _idquery.CODES_NEWEST}
+    if codes not in sources:
+        raise ValueError(f"codes must be 'table' or 'newest', not {codes!r}")
     if seed is None:
         seed = random.SystemRandom().getrandbits(64)
-    return _idquery._make(n, region or "", first, last, sexes[sex], seed % 2**64)
+    return _idquery._make(n, region or "", first, last, sexes[sex], seed % 2**64, sources[codes])

@@ -99,4 +99,5 @@ def make(
     born: tuple[datetime.date, datetime.date] | None = None,
     sex: Literal["m", "f"] | None = None,
     seed: int | None = None,
+    codes: Literal["table", "newest"] = "table",
 ) -> list[str]: ...

@@ -22,10 +22,24 @@ def test_every_made_number_queries_with_the_region_dates_and_sex_asked():
     assert idquery.make(50, seed=8) != idquery.make(50, seed=9)
 
 
+def test_the_counties_of_the_table_or_of_the_newest_revision():
+    table = idquery.make(20_000, seed=3)
+    assert not any(number.startswith(("8888", "90")) for number in table)
+    assert all(r.valid for r in idquery.query_many(table))
+    # Tianjin's 滨海新区 (120116) came after the table; 塘沽区 (120107) has gone since.
+    newest = {number[:6] for number in idquery.make(2000, region="12", seed=3, codes="newest")}
+    assert "120116" in newest and "120107" not in newest
+    assert "120116" not in {number[:6] for number in idquery.make(2000, region="12", seed=3)}
+
+
 @pytest.mark.parametrize(
     "kwargs",
     [
         {"region": "1199"},
+        {"region": "90"},
+        {"region": "120116"},
+        {"region": "120107", "codes": "newest"},
+        {"codes": "old"},
         {"region": "1"},
         {"sex": "x"},
         {"born": (datetime.date(2001, 1, 1), datetime.date(2000, 1, 1))},

@@ -647,6 +647,23 @@ TEST(LibraryCpp, MakesTheNumbersTheCLibraryMakes) {
   EXPECT_NE(first, second);
   for (const std::string& number : first) EXPECT_TRUE(idquery::Query(number).check_passed);
   EXPECT_TRUE(idquery::Make(0).empty());
+
+  // 120116 of the newest revision, which the table lacks.
+  idquery::MakeOptions newest{"120116", 19900101, 19901231, idquery::Sex::Any, 7};
+  EXPECT_THROW(idquery::Make(1, newest), idquery::Error);
+  newest.codes = idquery::Codes::Newest;
+  for (const std::string& number : idquery::Make(50, newest)) {
+    EXPECT_TRUE(number.starts_with("120116")) << number;
+    EXPECT_TRUE(idquery::Query(number).valid) << number;
+  }
+  EXPECT_EQ(idquery_make_from(buffer.data(), buffer.size(), 1, "", 0, 0, IDQUERY_SEX_ANY, 7, 2),
+            IDQUERY_ERROR_INVALID_ARGUMENT);
+  ASSERT_EQ(idquery_make_from(buffer.data(), buffer.size(), 300, "110101", 20000101, 20000101,
+                              IDQUERY_SEX_FEMALE, 7, IDQUERY_CODES_TABLE),
+            IDQUERY_OK);
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    ASSERT_EQ(made[i], buffer.data() + i * IDQUERY_MADE_NUMBER_SIZE) << i;
+  }
 }
 
 TEST(LibraryCpp, RefusesToMakeWhatCannotBeMade) {
