@@ -4,8 +4,8 @@ namespace idq {
 
 TAnswer AnswerIdNumber(std::string_view inputText, const TDivisionTable& table,
                        const TCodeHistory* history, TCivilDate today, TRowFinder findRow) {
-  TAnswer answer;
-  answer.shown = QueryIdNumber(inputText, table, findRow);
+  // The window's texts are made in place, not moved in.
+  TAnswer answer{QueryIdNumber(inputText, table, findRow), TInvalidReason::Length, {}, {}, {}};
   if (history == nullptr) return answer;
   const std::string_view working =
       answer.shown.UpgradedNumber.empty() ? inputText : answer.shown.UpgradedNumber;
