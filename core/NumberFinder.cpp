@@ -163,7 +163,7 @@ class TFinder {
       // The walk counts the four bytes of a four-byte character as four.
       return gbk_.column - 3 * fourByteCharacters_;
     }
-    utf8Column_ += detail::CountNonContinuation(text_, utf8ColumnAt_, offset);
+    utf8Column_ += detail::CountUtf8Characters(text_, utf8ColumnAt_, offset);
     utf8ColumnAt_ = offset;
     return utf8Column_;
   }
@@ -399,7 +399,7 @@ bool IsValidText(std::string_view text, TTextEncoding encoding) {
 }
 
 std::size_t CountCharacters(std::string_view text, TTextEncoding encoding) {
-  if (encoding == TTextEncoding::Utf8) return detail::CountNonContinuation(text, 0, text.size());
+  if (encoding == TTextEncoding::Utf8) return detail::CountUtf8Characters(text, 0, text.size());
   // The finder's walk over every digit counts the four-byte characters.
   const std::function<void(const TFoundNumber&)> ignore = [](const TFoundNumber&) {};
   TFinder finder(text, {.encoding = encoding}, ignore);

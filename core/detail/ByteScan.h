@@ -50,26 +50,56 @@ inline std::size_t FindDigitOrByte(std::string_view text, std::size_t from, char
   return text.size();
 }
 
-// How many bytes in [from, to) are not UTF-8 continuation bytes (0x80 to 0xBF).
-inline std::size_t CountNonContinuation(std::string_view text, std::size_t from, std::size_t to) {
-  const char* const data = text.data();
+// How many UTF-8 characters start in [from, to), as a decoder that shows a replacement character
+// for each byte it cannot read would show them: a continuation byte (0x80 to 0xBF) is part of the
+// character before it only where a lead byte (0xC2 to 0xF4) within its length starts that
+// character, and else a character of its own. Whether a byte starts one depends on the three
+// bytes before it, so counts of adjacent ranges add up.
+inline std::size_t CountUtf8Characters(std::string_view text, std::size_t from, std::size_t to) {
+  const auto* const data = reinterpret_cast<const unsigned char*>(text.data());
+  const auto continues = [&](std::size_t i) {
+    const auto isContinuation = [&](std::size_t j) { return (data[j] & 0xC0) == 0x80; };
+    if (!isContinuation(i)) return false;
+    const auto leadOf = [&](std::size_t j, unsigned char lowest) {
+      return data[j] >= lowest && data[j] <= 0xF4;
+    };
+    return (i >= 1 && leadOf(i - 1, 0xC2)) ||
+           (i >= 2 && leadOf(i - 2, 0xE0) && isContinuation(i - 1)) ||
+           (i >= 3 && leadOf(i - 3, 0xF0) && isContinuation(i - 2) && isContinuation(i - 1));
+  };
   std::size_t count = 0;
+  for (; from < to && from < 3; ++from) count += continues(from) ? 0 : 1;
 #if defined(__SSE2__)
-  // As signed bytes the continuation bytes are -128 to -65 and every other byte is greater.
-  const __m128i lastContinuation = _mm_set1_epi8(-65);
+  // As signed bytes the continuation bytes are -128 to -65, and the lead bytes 0xC2, 0xE0 and
+  // 0xF0 to 0xF4 are -62, -32 and -16 to -12.
+  const auto between = [](__m128i bytes, char lowest, char highest) {
+    return _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(lowest - 1))),
+                         _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(highest + 1))));
+  };
+  const auto isContinuation = [](__m128i bytes) {
+    return _mm_cmplt_epi8(bytes, _mm_set1_epi8(-64));
+  };
+  const char* const chars = text.data();
   const __m128i one = _mm_set1_epi8(1);
   __m128i sums = _mm_setzero_si128();  // two 64-bit counts
   for (; from + 16 <= to; from += 16) {
-    const __m128i starts = _mm_cmpgt_epi8(LoadBytes(data + from), lastContinuation);
-    sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_and_si128(starts, one), _mm_setzero_si128()));
+    const __m128i before1 = LoadBytes(chars + from - 1);
+    const __m128i before2 = LoadBytes(chars + from - 2);
+    const __m128i continuesLead = _mm_or_si128(
+        _mm_or_si128(between(before1, -62, -12),
+                     _mm_and_si128(between(before2, -32, -12), isContinuation(before1))),
+        _mm_and_si128(
+            _mm_and_si128(between(LoadBytes(chars + from - 3), -16, -12), isContinuation(before2)),
+            isContinuation(before1)));
+    const __m128i continued = _mm_and_si128(isContinuation(LoadBytes(chars + from)), continuesLead);
+    const __m128i starts = _mm_andnot_si128(continued, one);
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(starts, _mm_setzero_si128()));
   }
   std::uint64_t halves[2];
   _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), sums);
-  count = static_cast<std::size_t>(halves[0] + halves[1]);
+  count += static_cast<std::size_t>(halves[0] + halves[1]);
 #endif
-  for (; from < to; ++from) {
-    count += (static_cast<unsigned char>(data[from]) & 0xC0) != 0x80 ? 1 : 0;
-  }
+  for (; from < to; ++from) count += continues(from) ? 0 : 1;
   return count;
 }
 

@@ -44,6 +44,14 @@ TEST(FindNumbers, FindsCandidatesOnlyWhereARunOfLettersAndDigitsIsExactlyANumber
       {"UnderscoreAndDotAreNoLetters", "_110101199003074514.", {{1, 18, 1, kValid}}},
       {"FifteenDigitsThenX", "110101900307451X", {}},
       {"Utf8BeforeCountsCharacters", "号码：110101199003074514", {{9, 18, 3, kValid}}},
+      // As a replacement character would be shown for each: a stray continuation byte is one
+      // character, a lead byte cut short one with the continuation bytes it has.
+      {"StrayContinuationBytes", "\x80\xBF 110101199003074514", {{3, 18, 3, kValid}}},
+      {"StrayAfterCharacter",
+       "号\x80"
+       "110101199003074514",
+       {{4, 18, 2, kValid}}},
+      {"LeadCutShort", "\xE5\x8F \xF0\x9F\x98 110101199003074514", {{7, 18, 4, kValid}}},
       {"FullWidth", "是１１０１０１１９９００３０７４５１４。", {{3, 54, 1, kValid}}},
       {"FullWidthX", "１１０１０１１９８００１０１００７Ｘ", {{0, 54, 0, "11010119800101007X"}}},
       {"FullWidthLetterAfter", "110101199003074514Ａ", {}},
@@ -125,8 +133,9 @@ TEST(FindNumbers, AgreesWithTheTextReadAsAListOfCharacters) {
                                            "0307 ",
                                            "4514"};
   const std::vector<std::string> utf8 = {
-      "１",   "０",   "Ｘ",   "ｘ",   "ａ",   "：",   "号",   "\xEF",     "\xEF\xBC",    "\xBC\x91",
-      "\x80", "\xBF", "\xC0", "\xC1", "\xE5", "\xF5", "\xFF", "\xC2\xA0", "\xE3\x80\x80"};
+      "１",   "０",       "Ｘ",       "ｘ",       "ａ",           "：",       "号",
+      "\xEF", "\xEF\xBC", "\xBC\x91", "\x80",     "\xBF",         "\xC0",     "\xC1",
+      "\xE5", "\xF5",     "\xFF",     "\xC2\xA0", "\xE3\x80\x80", "\xF0\x9F", "\xF0\x9F\x98\x80"};
   const std::vector<std::string> gbk = {
       Gbk("１"), Gbk("０"),  Gbk("Ｘ"),          Gbk("ａ"),  Gbk("："),  Gbk("号"),
       "\xA3",    "\x81\x41", "\xB0\xA3",         "\xB1",     "\x80",     "\x81",

@@ -18,7 +18,6 @@ struct TListedCharacter {
   std::size_t bytes = 1;
   char word = 0;  // the ASCII form of a letter or digit, else 0
   bool blank = false;
-  bool counted = true;  // false for a UTF-8 continuation byte, no character of its own
 };
 
 inline char AsciiWord(unsigned code) {
@@ -66,7 +65,17 @@ inline std::vector<TListedCharacter> ListCharacters(std::string_view text, TText
           if (c.word != 0) c.bytes = 3;
         }
       }
-      c.counted = (byte(at) & 0xC0) != 0x80;
+      // A lead byte and the continuation bytes its length allows make one character; any other
+      // byte, a stray continuation byte too, is one of its own, as a replacement character.
+      const std::size_t length = byte(at) >= 0xC2 && byte(at) <= 0xDF   ? 2
+                                 : byte(at) >= 0xE0 && byte(at) <= 0xEF ? 3
+                                 : byte(at) >= 0xF0 && byte(at) <= 0xF4 ? 4
+                                                                        : 1;
+      if (c.bytes == 1) {
+        while (c.bytes < length && at + c.bytes < text.size() &&
+               (byte(at + c.bytes) & 0xC0) == 0x80)
+          ++c.bytes;
+      }
     }
     list.push_back(c);
     at += c.bytes;
@@ -108,8 +117,6 @@ inline std::vector<TFoundNumber> FindNumbersInCharacterList(std::string_view tex
     runs.push_back(run);
     onlyBlanks = true;
   }
-  std::vector<std::size_t> columns(list.size() + 1, 0);
-  for (std::size_t i = 0; i < list.size(); ++i) columns[i + 1] = columns[i] + list[i].counted;
   const auto byteEnd = [&](std::size_t end) {
     return end < list.size() ? list[end].offset : text.size();
   };
@@ -117,6 +124,7 @@ inline std::vector<TFoundNumber> FindNumbersInCharacterList(std::string_view tex
     return run.chars.size() == size && OnlyDigits(run.chars);
   };
 
+  // A number's column is its first character's place in the list.
   std::vector<TFoundNumber> found;
   for (std::size_t r = 0; r < runs.size(); ++r) {
     const TListedRun& run = runs[r];
@@ -140,11 +148,10 @@ inline std::vector<TFoundNumber> FindNumbersInCharacterList(std::string_view tex
     if (groups > 0) {
       std::string chars;
       for (std::size_t k = 0; k < groups; ++k) chars += runs[r + k].chars;
-      found.push_back(
-          {offset, byteEnd(runs[r + groups - 1].end) - offset, columns[run.first], chars});
+      found.push_back({offset, byteEnd(runs[r + groups - 1].end) - offset, run.first, chars});
       r += groups - 1;
     } else if (HasNumberShape(run.chars)) {
-      found.push_back({offset, byteEnd(run.end) - offset, columns[run.first], run.chars});
+      found.push_back({offset, byteEnd(run.end) - offset, run.first, run.chars});
     }
   }
   return found;
