@@ -207,6 +207,25 @@ typedef struct idquery_span {
 IDQUERY_API idquery_status idquery_find(const char* text, size_t size, int encoding, int flags,
                                         idquery_span* spans, size_t capacity, size_t* count);
 
+/* How sure it is that a candidate is an identity number, as data-loss-prevention tools grade it
+   (since 1.1.0). */
+typedef enum idquery_confidence {
+  IDQUERY_CONFIDENCE_LOW = 0,    /* the shape alone */
+  IDQUERY_CONFIDENCE_MEDIUM = 1, /* a plausible candidate */
+  IDQUERY_CONFIDENCE_HIGH = 2    /* a keyword stands shortly before it */
+} idquery_confidence;
+
+/*
+ * The confidence of the candidate at `span`, as idquery_find or idquery_find_numbers gave it for
+ * the `size` bytes at `text` in `encoding`: IDQUERY_CONFIDENCE_HIGH when one of 身份证,
+ * 居民身份证, 公民身份号码, 身份号码, 证件号, "ID card", "IDcard", "ID no", "ID number",
+ * "identity card" or "sfz" (ASCII in any case) stands in the 60 bytes before it, else
+ * IDQUERY_CONFIDENCE_MEDIUM when it is plausible, else IDQUERY_CONFIDENCE_LOW; -1 for a null
+ * pointer, an encoding out of range or a span that is not inside the text. Since 1.1.0.
+ */
+IDQUERY_API int idquery_span_confidence(const char* text, size_t size, int encoding,
+                                        const idquery_span* span);
+
 /* A candidate as idquery_find_numbers gives it: its span, where it starts, and its characters. */
 typedef struct idquery_found {
   idquery_span span;
@@ -240,6 +259,23 @@ IDQUERY_API idquery_status idquery_find_numbers(const char* text, size_t size, i
 IDQUERY_API idquery_status idquery_mask(const char* text, size_t size, int encoding, int flags,
                                         int keep_first, int keep_last, int mask_char, char* buffer,
                                         size_t capacity);
+
+/*
+ * As idquery_mask, with two choices more: only the candidates of at least `min_confidence` (an
+ * idquery_confidence) are hidden, and with a `replacement` of `replacement_size` bytes (in
+ * `encoding`, such as "[身份证号]"; IDQUERY_NUL_TERMINATED reads up to its NUL) each of them is
+ * replaced whole by it instead of masked. A null or empty replacement masks as idquery_mask does;
+ * `keep_first`, `keep_last` and `mask_char` are checked as there in either case. The copy and a
+ * NUL go into `buffer`, which holds `capacity` bytes, and *copy_size gets the copy's size without
+ * the NUL, also when the buffer cannot hold it (IDQUERY_ERROR_BUFFER_TOO_SMALL, with nothing of
+ * the text in the buffer), so a call with a null buffer and capacity 0 asks for the size. Since
+ * 1.1.0.
+ */
+IDQUERY_API idquery_status idquery_mask_with(const char* text, size_t size, int encoding, int flags,
+                                             int min_confidence, int keep_first, int keep_last,
+                                             int mask_char, const char* replacement,
+                                             size_t replacement_size, char* buffer, size_t capacity,
+                                             size_t* copy_size);
 
 /* The sex of made numbers. */
 typedef enum idquery_sex {

@@ -61,6 +61,14 @@ struct Result {
   std::string sex_code;
 };
 
+// How sure it is that a found number is an identity number: Low for the shape alone, Medium for
+// a plausible one, High when a keyword such as 身份证 or "ID card" stands shortly before it.
+enum class Confidence {
+  Low = IDQUERY_CONFIDENCE_LOW,
+  Medium = IDQUERY_CONFIDENCE_MEDIUM,
+  High = IDQUERY_CONFIDENCE_HIGH
+};
+
 // A number found in running text by Find.
 struct Found {
   std::size_t offset = 0;  // in bytes from the start of the text
@@ -70,6 +78,7 @@ struct Found {
   std::string_view text;   // as written: a view into the text given to Find, valid as long as it
   std::string number;      // in ASCII without blanks ("110101199003074514"), ready for Query
   std::size_t column = 0;  // characters before it in the text, from 0
+  Confidence confidence = Confidence::Low;
 };
 
 // What Mask masks and how.
@@ -80,6 +89,8 @@ struct MaskOptions {
   char mask_char = '*';         // printable ASCII; full-width in place of a full-width character
   bool plausible_only = false;  // only the plausible numbers, not every number found
   bool spaced = false;          // also numbers printed as 6, 8 and 4 characters with blanks between
+  Confidence min_confidence = Confidence::Low;  // only the numbers this sure or surer
+  std::string_view replace_with;  // when not empty, each number whole becomes it: "[身份证号]"
 };
 
 enum class Sex { Any = IDQUERY_SEX_ANY, Male = IDQUERY_SEX_MALE, Female = IDQUERY_SEX_FEMALE };
@@ -206,24 +217,38 @@ inline std::vector<Found> Find(std::string_view text, Encoding encoding = Encodi
   found.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     const idquery_span& span = numbers[i].span;
+    const int confidence =
+        idquery_span_confidence(text.data(), text.size(), static_cast<int>(encoding), &span);
     found.push_back({span.offset, span.size, span.plausible != 0,
-                     text.substr(span.offset, span.size), numbers[i].number, numbers[i].column});
+                     text.substr(span.offset, span.size), numbers[i].number, numbers[i].column,
+                     static_cast<Confidence>(confidence)});
   }
   return found;
 }
 
-// A copy of `text` with the middle of every number (or every plausible one) masked:
-// Mask("id: 110101199003074514.") is "id: 110101********4514.". Every other byte stays as it
-// was, and the copy has as many bytes as the text.
+// A copy of `text` with the middle of every number (or every plausible one, or every one of
+// min_confidence or more) masked: Mask("id: 110101199003074514.") is "id: 110101********4514.".
+// Every other byte stays as it was, and the copy has as many bytes as the text; with
+// replace_with, each such number whole becomes that text instead.
 inline std::string Mask(std::string_view text, const MaskOptions& options = {}) {
-  std::string masked(text.size() + 1, '\0');  // and the NUL the C call writes
   const int flags = (options.spaced ? IDQUERY_FIND_SPACED : 0) |
                     (options.plausible_only ? IDQUERY_MASK_PLAUSIBLE_ONLY : 0);
-  detail::Check(idquery_mask(text.data(), text.size(), static_cast<int>(options.encoding), flags,
-                             options.keep_first, options.keep_last,
-                             static_cast<unsigned char>(options.mask_char), masked.data(),
-                             masked.size()));
-  masked.pop_back();
+  const auto copy = [&](char* buffer, std::size_t capacity, std::size_t* size) {
+    return idquery_mask_with(text.data(), text.size(), static_cast<int>(options.encoding), flags,
+                             static_cast<int>(options.min_confidence), options.keep_first,
+                             options.keep_last, static_cast<unsigned char>(options.mask_char),
+                             options.replace_with.data(), options.replace_with.size(), buffer,
+                             capacity, size);
+  };
+  // A masked copy has the text's size; a replaced one is measured first.
+  std::size_t size = text.size();
+  if (!options.replace_with.empty()) {
+    const idquery_status status = copy(nullptr, 0, &size);
+    if (status != IDQUERY_ERROR_BUFFER_TOO_SMALL) detail::Check(status);
+  }
+  std::string masked(size + 1, '\0');  // and the NUL the C call writes
+  detail::Check(copy(masked.data(), masked.size(), &size));
+  masked.resize(size);
   return masked;
 }
 

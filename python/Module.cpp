@@ -203,8 +203,9 @@ void RaiseFor(idquery_status status, const char* function) {
   throw py::value_error(std::string(function) + ": " + idquery_status_text(status));
 }
 
-// The candidates in `data` as (offset, size, column, plausible, number): the offset and size in
-// bytes, the column in characters, the number in ASCII (a str).
+// The candidates in `data` as (offset, size, column, plausible, number, confidence): the offset
+// and size in bytes, the column in characters, the number in ASCII (a str), the confidence as
+// IDQUERY_CONFIDENCE_LOW, _MEDIUM or _HIGH.
 py::list Find(const py::bytes& data, int encoding, int flags) {
   const std::string_view text = data;
   std::vector<idquery_found> numbers;
@@ -225,25 +226,39 @@ py::list Find(const py::bytes& data, int encoding, int flags) {
   }
   py::list found;
   for (const idquery_found& number : numbers) {
-    found.append(py::make_tuple(number.span.offset, number.span.size, number.column,
-                                number.span.plausible != 0, py::str(number.number)));
+    found.append(
+        py::make_tuple(number.span.offset, number.span.size, number.column,
+                       number.span.plausible != 0, py::str(number.number),
+                       idquery_span_confidence(text.data(), text.size(), encoding, &number.span)));
   }
   return found;
 }
 
-// `data` with the numbers masked, as the C library masks them.
+// `data` with the numbers of at least `minConfidence` masked, or replaced whole by `replacement`
+// when it is not empty, as the C library hides them.
 py::bytes Mask(const py::bytes& data, int encoding, int flags, int keepFirst, int keepLast,
-               int maskChar) {
+               int maskChar, int minConfidence, const py::bytes& replacement) {
   const std::string_view text = data;
-  std::string masked(text.size() + 1, '\0');
+  const std::string_view replaceWith = replacement;
+  std::string masked;
   idquery_status status;
   {
     py::gil_scoped_release unlocked;
-    status = idquery_mask(text.data(), text.size(), encoding, flags, keepFirst, keepLast, maskChar,
-                          masked.data(), masked.size());
+    const auto copy = [&](char* buffer, std::size_t capacity, std::size_t* size) {
+      return idquery_mask_with(text.data(), text.size(), encoding, flags, minConfidence, keepFirst,
+                               keepLast, maskChar, replaceWith.data(), replaceWith.size(), buffer,
+                               capacity, size);
+    };
+    // A masked copy has the text's size; a replaced one is measured first.
+    std::size_t size = text.size();
+    status = replaceWith.empty() ? IDQUERY_ERROR_BUFFER_TOO_SMALL : copy(nullptr, 0, &size);
+    if (status == IDQUERY_ERROR_BUFFER_TOO_SMALL) {
+      masked.resize(size + 1);
+      status = copy(masked.data(), masked.size(), &size);
+      masked.resize(size);
+    }
   }
   RaiseFor(status, "mask()");
-  masked.pop_back();
   return py::bytes(masked);
 }
 
@@ -290,7 +305,8 @@ PYBIND11_MODULE(_idquery, module) {
              py::arg("typed") = true);
   module.def("_find", &Find, py::arg("data"), py::arg("encoding"), py::arg("flags"));
   module.def("_mask", &Mask, py::arg("data"), py::arg("encoding"), py::arg("flags"),
-             py::arg("keep_first"), py::arg("keep_last"), py::arg("mask_char"));
+             py::arg("keep_first"), py::arg("keep_last"), py::arg("mask_char"),
+             py::arg("min_confidence"), py::arg("replacement"));
   module.def("_make", &Make, py::arg("count"), py::arg("region"), py::arg("born_from"),
              py::arg("born_to"), py::arg("sex"), py::arg("seed"), py::arg("codes"));
   module.attr("CODES_TABLE") = static_cast<int>(IDQUERY_CODES_TABLE);

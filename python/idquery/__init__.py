@@ -105,13 +105,20 @@ def query_frame(series, threads=None, objects=False):
 
 class Found(NamedTuple):
     """A number found in a text: text[start:end] is the number as written (full-width or
-    printed in groups too), plausible whether it could be real, result its query."""
+    printed in groups too), plausible whether it could be real, result its query, confidence
+    how sure it is that it is an identity number: "high" when a keyword such as 身份证 or
+    "ID card" stands shortly before it, else "medium" when plausible, else "low"."""
 
     start: int
     end: int
     text: AnyStr
     plausible: bool
     result: Result
+    confidence: str
+
+
+# The confidences as the library numbers them, from 0.
+_CONFIDENCES = ("low", "medium", "high")
 
 
 def _encoded(text, function):
@@ -137,34 +144,65 @@ def find(text, spaced=False):
     data, encoding = _encoded(text, "find()")
     spans = _idquery._find(data, encoding, _idquery.FIND_SPACED if spaced else 0)
     found = []
-    for offset, size, column, plausible, number in spans:
+    for offset, size, column, plausible, number, confidence in spans:
         if encoding == _idquery.GBK:
             start, end, number = offset, offset + size, number.encode()
         else:
             start = column  # a str's index counts its characters, as the column does
             end = start + len(data[offset : offset + size].decode("utf-8", "surrogatepass"))
-        found.append(Found(start, end, text[start:end], plausible, query(number)))
+        found.append(
+            Found(start, end, text[start:end], plausible, query(number), _CONFIDENCES[confidence])
+        )
     return found
 
 
-def mask(text, keep=(6, 4), mask_char="*", plausible_only=False, spaced=False):
-    """text with the middle of every candidate (only the plausible ones, with plausible_only)
+def mask(
+    text,
+    keep=(6, 4),
+    mask_char="*",
+    plausible_only=False,
+    spaced=False,
+    min_confidence="low",
+    replace_with=None,
+):
+    """text with the middle of every candidate (only the plausible ones, with plausible_only;
+    only those of min_confidence, "low", "medium" or "high" as find grades them, or surer)
     masked: keep gives the characters kept at its start and end (fewer than 15 in all, so that no
     number stays whole), mask_char (printable ASCII) the one put in
     place of each other one, full-width for a full-width character. Every other character stays,
-    and bytes (GBK) in give bytes of the same length out.
+    and bytes (GBK) in give bytes of the same length out. With replace_with (str, or bytes in GBK
+    for bytes), each such number whole becomes that text instead.
 
         >>> mask("id: 110101199003074514.")
         'id: 110101********4514.'
+        >>> mask("id: 110101199003074514.", replace_with="[身份证号]")
+        'id: [身份证号].'
     """
     data, encoding = _encoded(text, "mask()")
     first, last = keep
     if not isinstance(mask_char, str) or len(mask_char) != 1:
         raise ValueError("mask_char must be one printable ASCII character")
+    if min_confidence not in _CONFIDENCES:
+        raise ValueError('min_confidence must be "low", "medium" or "high"')
+    if replace_with is None:
+        replacement = b""
+    elif type(replace_with) is not type(text):
+        raise TypeError("replace_with must be of the type of text, str or bytes")
+    else:
+        replacement, _ = _encoded(replace_with, "mask()")
     flags = (_idquery.FIND_SPACED if spaced else 0) | (
         _idquery.MASK_PLAUSIBLE_ONLY if plausible_only else 0
     )
-    masked = _idquery._mask(data, encoding, flags, first, last, ord(mask_char))
+    masked = _idquery._mask(
+        data,
+        encoding,
+        flags,
+        first,
+        last,
+        ord(mask_char),
+        _CONFIDENCES.index(min_confidence),
+        replacement,
+    )
     return masked.decode("utf-8", "surrogatepass") if encoding == _idquery.UTF8 else masked
 
 

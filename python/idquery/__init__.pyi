@@ -84,6 +84,7 @@ class Found(NamedTuple, Generic[AnyStr]):
     text: AnyStr
     plausible: bool
     result: Result[AnyStr]
+    confidence: Literal["low", "medium", "high"]
 
 def find(text: AnyStr, spaced: bool = False) -> list[Found[AnyStr]]: ...
 def mask(
@@ -92,6 +93,8 @@ def mask(
     mask_char: str = "*",
     plausible_only: bool = False,
     spaced: bool = False,
+    min_confidence: Literal["low", "medium", "high"] = "low",
+    replace_with: AnyStr | None = None,
 ) -> AnyStr: ...
 def make(
     n: int,

@@ -43,11 +43,30 @@ def test_mask_changes_only_the_masked_characters():
     assert idquery.mask(lone) == "\udc80110101********4514"
 
 
+GRADED = "110101199003074515, 110101199003074514, 身份证 110101199003074515"
+
+
+def test_find_grades_and_mask_hides_only_what_is_sure_enough():
+    assert [f.confidence for f in idquery.find(GRADED)] == ["low", "medium", "high"]
+    assert [f.confidence for f in idquery.find(GRADED.encode("gbk"))] == ["low", "medium", "high"]
+    assert idquery.mask(GRADED, min_confidence="medium") == (
+        "110101199003074515, 110101********4514, 身份证 110101********4515"
+    )
+    assert idquery.mask(GRADED, min_confidence="high", replace_with="[身份证号]") == (
+        "110101199003074515, 110101199003074514, 身份证 [身份证号]"
+    )
+    assert idquery.mask(GRADED.encode("gbk"), replace_with="[号]".encode("gbk")) == (
+        "[号], [号], 身份证 [号]".encode("gbk")
+    )
+    assert idquery.mask(GRADED, replace_with="") == idquery.mask(GRADED)
+
+
 @pytest.mark.parametrize(
     "call",
     [
         lambda: idquery.find(1),
         lambda: idquery.mask(None),
+        lambda: idquery.mask(GRADED, replace_with=b"[id]"),
     ],
 )
 def test_other_types_are_a_type_error(call):
@@ -55,7 +74,7 @@ def test_other_types_are_a_type_error(call):
         call()
 
 
-@pytest.mark.parametrize("kwargs", [{"keep": (-1, 4)}, {"keep": (10, 5)}, {"keep": (18, 0)}, {"mask_char": " "}, {"mask_char": "**"}, {"mask_char": "é"}])
+@pytest.mark.parametrize("kwargs", [{"keep": (-1, 4)}, {"keep": (10, 5)}, {"keep": (18, 0)}, {"mask_char": " "}, {"mask_char": "**"}, {"mask_char": "é"}, {"min_confidence": "certain"}])
 def test_bad_mask_arguments_are_a_value_error(kwargs):
     with pytest.raises(ValueError):
         idquery.mask(TEXT, **kwargs)

@@ -277,6 +277,78 @@ TEST(LibraryMask, CopiesTheTextWithEveryNumberMaskedOrOnlyThePlausibleOnes) {
   EXPECT_EQ(std::string(buffer.data()), "110101 ******** 4514");
 }
 
+TEST(LibraryMask, HidesOnlyTheCandidatesOfTheConfidenceAskedForAndReplacesThemWhenAsked) {
+  // High after a keyword, medium when plausible, low for the shape alone.
+  const std::string text =
+      "110101199003074515; 110101199003074514; 身份证号 110101199003074514; ID card "
+      "110101199003074515";
+  idquery_span spans[4] = {};
+  std::size_t count = 0;
+  ASSERT_EQ(idquery_find(text.data(), text.size(), IDQUERY_UTF8, 0, spans, 4, &count), IDQUERY_OK);
+  ASSERT_EQ(count, 4u);
+  const int expected[] = {IDQUERY_CONFIDENCE_LOW, IDQUERY_CONFIDENCE_MEDIUM,
+                          IDQUERY_CONFIDENCE_HIGH, IDQUERY_CONFIDENCE_HIGH};
+  for (std::size_t i = 0; i < count; ++i) {
+    EXPECT_EQ(idquery_span_confidence(text.data(), text.size(), IDQUERY_UTF8, &spans[i]),
+              expected[i])
+        << i;
+  }
+  const std::string gbk = Gbk("身份证 110101199003074515");
+  ASSERT_EQ(idquery_find(gbk.data(), gbk.size(), IDQUERY_GBK, 0, spans, 1, &count), IDQUERY_OK);
+  EXPECT_EQ(idquery_span_confidence(gbk.data(), gbk.size(), IDQUERY_GBK, spans),
+            IDQUERY_CONFIDENCE_HIGH);
+  const idquery_span outside{gbk.size() - 5, 6, 0};
+  EXPECT_EQ(idquery_span_confidence(gbk.data(), gbk.size(), IDQUERY_GBK, &outside), -1);
+  EXPECT_EQ(idquery_span_confidence(gbk.data(), gbk.size(), 2, spans), -1);
+  EXPECT_EQ(idquery_span_confidence(gbk.data(), gbk.size(), IDQUERY_GBK, nullptr), -1);
+
+  const struct {
+    int minConfidence;
+    const char* replacement;
+    std::string expected;
+  } cases[] = {
+      {IDQUERY_CONFIDENCE_LOW, nullptr,
+       "110101********4515; 110101********4514; 身份证号 110101********4514; ID card "
+       "110101********4515"},
+      {IDQUERY_CONFIDENCE_MEDIUM, "",
+       "110101199003074515; 110101********4514; 身份证号 110101********4514; ID card "
+       "110101********4515"},
+      {IDQUERY_CONFIDENCE_HIGH, "[身份证号]",
+       "110101199003074515; 110101199003074514; 身份证号 [身份证号]; ID card [身份证号]"},
+  };
+  for (const auto& c : cases) {
+    std::size_t size = 0;
+    ASSERT_EQ(idquery_mask_with(text.data(), text.size(), IDQUERY_UTF8, 0, c.minConfidence, 6, 4,
+                                '*', c.replacement, IDQUERY_NUL_TERMINATED, nullptr, 0, &size),
+              IDQUERY_ERROR_BUFFER_TOO_SMALL);
+    ASSERT_EQ(size, c.expected.size());
+    std::vector<char> buffer(size + 1, 'z');
+    ASSERT_EQ(idquery_mask_with(text.data(), text.size(), IDQUERY_UTF8, 0, c.minConfidence, 6, 4,
+                                '*', c.replacement, IDQUERY_NUL_TERMINATED, buffer.data(),
+                                buffer.size(), &size),
+              IDQUERY_OK);
+    EXPECT_EQ(std::string(buffer.data(), size), c.expected) << c.minConfidence;
+    EXPECT_EQ(buffer[size], '\0');
+  }
+  char small[8] = "zzzzzzz";
+  std::size_t size = 0;
+  EXPECT_EQ(idquery_mask_with(text.data(), text.size(), IDQUERY_UTF8, 0, IDQUERY_CONFIDENCE_LOW, 6,
+                              4, '*', "[id]", 4, small, sizeof small, &size),
+            IDQUERY_ERROR_BUFFER_TOO_SMALL);
+  EXPECT_STREQ(small, "zzzzzzz");  // nothing of the text
+  for (const int confidence : {-1, 3}) {
+    EXPECT_EQ(idquery_mask_with(text.data(), text.size(), IDQUERY_UTF8, 0, confidence, 6, 4, '*',
+                                nullptr, 0, nullptr, 0, &size),
+              IDQUERY_ERROR_INVALID_ARGUMENT);
+  }
+  EXPECT_EQ(idquery_mask_with(text.data(), text.size(), IDQUERY_UTF8, 0, 0, 6, 4, '*', nullptr, 3,
+                              nullptr, 0, &size),
+            IDQUERY_ERROR_NULL_POINTER);
+  EXPECT_EQ(idquery_mask_with(text.data(), text.size(), IDQUERY_UTF8, 0, 0, 10, 5, '*', "[id]", 4,
+                              nullptr, 0, &size),
+            IDQUERY_ERROR_INVALID_ARGUMENT);
+}
+
 TEST(LibraryFind, ReportsMisuseAsAStatus) {
   const char* text = "110101199003074514";
   idquery_span span{};
@@ -623,6 +695,26 @@ TEST(LibraryCpp, MasksACopyOfTheSameSize) {
   EXPECT_EQ(statusOf(-1, '*'), IDQUERY_ERROR_INVALID_ARGUMENT);
   EXPECT_EQ(statusOf(6, ' '), IDQUERY_ERROR_INVALID_ARGUMENT);
   EXPECT_EQ(statusOf(6, '\xAA'), IDQUERY_ERROR_INVALID_ARGUMENT);
+}
+
+TEST(LibraryCpp, GradesWhatItFindsAndMasksOrReplacesOnlyWhatIsSureEnough) {
+  const std::string text = "110101199003074515, 110101199003074514, 身份证 110101199003074515";
+  const std::vector<idquery::Found> found = idquery::Find(text);
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0].confidence, idquery::Confidence::Low);
+  EXPECT_EQ(found[1].confidence, idquery::Confidence::Medium);
+  EXPECT_EQ(found[2].confidence, idquery::Confidence::High);
+  idquery::MaskOptions options;
+  options.min_confidence = idquery::Confidence::Medium;
+  EXPECT_EQ(idquery::Mask(text, options),
+            "110101199003074515, 110101********4514, 身份证 110101********4515");
+  options.replace_with = "[身份证号]";
+  EXPECT_EQ(idquery::Mask(text, options), "110101199003074515, [身份证号], 身份证 [身份证号]");
+  options.min_confidence = idquery::Confidence::Low;
+  const std::string gbkLabel = Gbk("[号]");
+  options.replace_with = gbkLabel;
+  options.encoding = idquery::Encoding::Gbk;
+  EXPECT_EQ(idquery::Mask(Gbk("号 110101199003074514."), options), Gbk("号 [号]."));
 }
 
 TEST(LibraryCpp, MakesTheNumbersTheCLibraryMakes) {
