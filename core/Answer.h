@@ -74,6 +74,9 @@ enum TFieldTrait : unsigned {
   kOwnCallTrait = 1u << 3,
   kStatusTrait = 1u << 4,   // one of kCodeStatusNames: a category in frames
   kProgramTrait = 1u << 5,  // worked out beyond the window's query, only when asked for
+  // A date as the window shows it, '1990年01月01日': so many values that a frame's categories
+  // look those of that shape up by their digits.
+  kShownDateTrait = 1u << 6,
 };
 
 // A field's value in one answer: a text (GBK for TFieldType::Text, an ASCII word for a flag and a
@@ -127,8 +130,8 @@ inline constexpr std::array kAnswerFields = {
                    const bool green = a.shown.CheckColor == clGreen;
                    return TFieldValue{green ? "green" : "red", green};
                  }},
-    TAnswerField{"birth_date", TFieldType::Text, 4, detail::kEveryFace, kVariedTrait,
-                 "as cut from the number: '1990年01月01日'",
+    TAnswerField{"birth_date", TFieldType::Text, 4, detail::kEveryFace,
+                 kVariedTrait | kShownDateTrait, "as cut from the number: '1990年01月01日'",
                  [](const TAnswer& a) { return TFieldValue{a.shown.BirthDateText}; }},
     TAnswerField{"sex", TFieldType::Text, 5, detail::kEveryFace, 0, "'男' or '女'",
                  [](const TAnswer& a) { return TFieldValue{a.shown.SexText}; }},

@@ -160,8 +160,12 @@ std::uint32_t BirthDate::Key(bool gbk) const {
   return static_cast<std::uint32_t>((year * 10000 + month * 100 + day) * 2 + (gbk ? 1 : 0));
 }
 
-std::int64_t BirthDate::Value() const {
-  if (!shaped || year < 1678 || year > 2261) return kNaT;
+std::int64_t IsoDateValue(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return kNaT;
+  const int year = DigitsAt(text, 0, 4);
+  const int month = DigitsAt(text, 5, 2);
+  const int day = DigitsAt(text, 8, 2);
+  if (year < 1678 || year > 2261 || month < 0 || day < 0) return kNaT;
   const std::chrono::year_month_day date{std::chrono::year(year),
                                          std::chrono::month(static_cast<unsigned>(month)),
                                          std::chrono::day(static_cast<unsigned>(day))};

@@ -75,9 +75,10 @@ struct BirthDate {
   BirthDate(std::string_view text, bool gbk);
   // What names the text among every shaped one, with its encoding.
   std::uint32_t Key(bool gbk) const;
-  // As datetime64[ns]'s nanoseconds since 1970; NaT for a text not shaped so, a date that is not
-  // real, and one before 1678 or after 2261, which datetime64[ns] cannot hold.
-  std::int64_t Value() const;
 };
+
+// An ISO date (YYYY-MM-DD) as datetime64[ns]'s nanoseconds since 1970; NaT for any other text, a
+// date that is not real, and one before 1678 or after 2261, which datetime64[ns] cannot hold.
+std::int64_t IsoDateValue(std::string_view text);
 
 }  // namespace idquery_python

@@ -87,10 +87,10 @@ py::list QueryMany(py::handle numbers, std::optional<long> threads) {
 }
 
 // The columns of query_frame for a one-dimensional object array whose missing values are None:
-// a tuple of every field's column in order, the mask of missing values (None when no value is
-// missing) and, when `typed`, the birth dates as datetime64[ns] (else None). A flag is a bool
-// array. When `typed`, every text but the digits of a number is a categorical column, given as
-// (codes, categories) with code -1 for a missing value; other columns are object arrays.
+// a tuple of every field's column in order and the mask of missing values (None when no value is
+// missing). A flag is a bool array, a date a datetime64[ns] array (NaT for none). When `typed`,
+// every text but the digits of a number is a categorical column, given as (codes, categories) with
+// code -1 for a missing value; other columns are object arrays.
 py::tuple QueryColumns(const py::array& values, std::optional<long> threads, bool typed) {
   const unsigned threadCount = ThreadCount(threads);
   if (values.ndim() != 1 || !values.dtype().is(py::dtype("O")) ||
@@ -102,14 +102,14 @@ py::tuple QueryColumns(const py::array& values, std::optional<long> threads, boo
 
   constexpr int kFieldCount = idquery_python::kFieldCount;
   const auto& fields = idquery_python::kFields;
-  enum class TColumn { Objects, Flags, Categories };
+  enum class TColumn { Objects, Flags, Dates, Categories };
   std::array<TColumn, kFieldCount> kinds{};
   std::array<py::object, kFieldCount> arrays{};
   std::array<PyObject**, kFieldCount> cells{};
   std::array<bool*, kFieldCount> flagCells{};
+  std::array<std::int64_t*, kFieldCount> dateCells{};
   std::vector<std::optional<idquery_python::CodeColumn>> codes(kFieldCount);
   std::vector<idquery_python::Categories> categories(kFieldCount);
-  int birthDate = -1;
   for (int field = 0; field < kFieldCount; ++field) {
     const idq::TAnswerField& row = *fields[field];
     const bool text = row.type == idq::TFieldType::Text || row.type == idq::TFieldType::Color;
@@ -117,6 +117,12 @@ py::tuple QueryColumns(const py::array& values, std::optional<long> threads, boo
       kinds[field] = TColumn::Flags;
       py::array_t<bool> column(static_cast<py::ssize_t>(count));
       flagCells[field] = column.mutable_data();
+      arrays[field] = column;
+    } else if (row.type == idq::TFieldType::Date) {
+      kinds[field] = TColumn::Dates;
+      py::array column(py::dtype("datetime64[ns]"),
+                       py::array::ShapeContainer{static_cast<py::ssize_t>(count)});
+      dateCells[field] = static_cast<std::int64_t*>(column.mutable_data());
       arrays[field] = column;
     } else if (typed && text && (row.traits & idq::kDigitsTrait) == 0) {
       kinds[field] = TColumn::Categories;
@@ -127,14 +133,6 @@ py::tuple QueryColumns(const py::array& values, std::optional<long> threads, boo
       cells[field] = static_cast<PyObject**>(column.mutable_data());
       arrays[field] = column;
     }
-    if (row.name == "birth_date") birthDate = field;
-  }
-  std::optional<py::array> dates;
-  std::int64_t* dateCells = nullptr;
-  if (typed && birthDate >= 0) {
-    dates.emplace(py::dtype("datetime64[ns]"),
-                  py::array::ShapeContainer{static_cast<py::ssize_t>(count)});
-    dateCells = static_cast<std::int64_t*>(dates->mutable_data());
   }
   std::optional<py::array_t<bool>> missing;
 
@@ -151,15 +149,15 @@ py::tuple QueryColumns(const py::array& values, std::optional<long> threads, boo
           if (missing) missing->mutable_data()[row] = isMissing;
           const idquery_result* result = answers.Result(i);
           const bool bytes = answers.Kind(i) == NumberKind::kBytes;
-          std::optional<idquery_python::BirthDate> date;
-          if (dateCells != nullptr) {
-            if (!isMissing) date.emplace(Results::Text(result, *fields[birthDate]), bytes);
-            dateCells[row] = date ? date->Value() : std::numeric_limits<std::int64_t>::min();
-          }
           for (int field = 0; field < kFieldCount; ++field) {
             switch (kinds[field]) {
               case TColumn::Flags:
                 flagCells[field][row] = !isMissing && Results::Flag(result, *fields[field]);
+                break;
+              case TColumn::Dates:
+                dateCells[field][row] =
+                    isMissing ? std::numeric_limits<std::int64_t>::min()
+                              : idquery_python::IsoDateValue(Results::Text(result, *fields[field]));
                 break;
               case TColumn::Categories: {
                 if (isMissing) {
@@ -168,10 +166,16 @@ py::tuple QueryColumns(const py::array& values, std::optional<long> threads, boo
                 }
                 const std::string_view text = Results::Text(result, *fields[field]);
                 const bool gbk = bytes && fields[field]->type == idq::TFieldType::Text;
-                // Birth dates are many: those of the usual shape are looked up by their digits.
-                codes[field]->Set(row, field == birthDate && date && date->shaped
-                                           ? categories[field].Code(date->Key(gbk), text, gbk)
-                                           : categories[field].Code(text, gbk));
+                // Dates shown as the window shows them are many: those of the usual shape are
+                // looked up by their digits.
+                if ((fields[field]->traits & idq::kShownDateTrait) != 0) {
+                  const idquery_python::BirthDate date(text, gbk);
+                  if (date.shaped) {
+                    codes[field]->Set(row, categories[field].Code(date.Key(gbk), text, gbk));
+                    break;
+                  }
+                }
+                codes[field]->Set(row, categories[field].Code(text, gbk));
                 break;
               }
               case TColumn::Objects: {
@@ -192,8 +196,7 @@ py::tuple QueryColumns(const py::array& values, std::optional<long> threads, boo
                          ? py::make_tuple(codes[field]->Array(), categories[field].Objects())
                          : arrays[field];
   }
-  return py::make_tuple(py::tuple(columns), missing ? py::object(*missing) : py::none(),
-                        dates ? py::object(*dates) : py::none());
+  return py::make_tuple(py::tuple(columns), missing ? py::object(*missing) : py::none());
 }
 
 // The C library's status as a Python exception; IDQUERY_OK passes.

@@ -50,11 +50,6 @@ def _typed_column(kind, column, missing):
 
     if kind == "flag":
         return column if missing is None else pd.arrays.BooleanArray(column, missing)
-    if kind == "date":
-        # As date_of_birth: NaT also before 1678 and after 2261, the whole years datetime64[ns]
-        # holds.
-        dates = pd.to_datetime(column, errors="coerce")
-        return dates.where((dates.year >= 1678) & (dates.year <= 2261)).to_numpy()
     if kind == "year":
         return pd.array(column, dtype="Int64")
     if kind == "status":
@@ -63,15 +58,14 @@ def _typed_column(kind, column, missing):
 
 
 def query_frame(series, threads=None, objects=False):
-    """The Results of a pandas Series of numbers, as a DataFrame with one column per field, then
-    date_of_birth.
+    """The Results of a pandas Series of numbers, as a DataFrame with one column per field.
 
     The series' index is kept. check_passed and valid are bool. The texts but the digits of the
     numbers (the check text and colour, the notice, the birth date, the sex, the province, the
     locality, and the code's years and names) are pandas "category" columns; input,
-    upgraded_number, code, reason and sex_code are of object dtype. birth_date_iso and
-    date_of_birth are the birth date as datetime64[ns] where it is a real date, else NaT (also
-    for a year before 1678 or after 2261, which datetime64[ns] cannot hold); the years are of
+    upgraded_number, code, reason and sex_code are of object dtype. birth_date_iso is the birth
+    date as datetime64[ns] where it is a real date, else NaT (also for a year before 1678 or after
+    2261, which datetime64[ns] cannot hold); the years are of
     pandas' nullable "Int64" dtype, and code_status is categorical, of CODE_STATUSES. A missing
     value (None, NaN, pd.NA) gives a row of missing values: NaN in the categories, None in the
     object columns, NaT, pd.NA, and pd.NA in the flags, which are then of pandas' nullable
@@ -89,7 +83,7 @@ def query_frame(series, threads=None, objects=False):
     # An array of its own (to_numpy copies to put None in), which no other thread can change while
     # the numbers are answered without the GIL.
     values = np.ascontiguousarray(series.to_numpy(dtype=object, na_value=None))
-    columns, missing, born = _query_columns(values, threads, not objects)
+    columns, missing = _query_columns(values, threads, not objects)
     frame = {}
     for name, kind, column in zip(FIELDS, _COLUMN_KINDS, columns):
         if isinstance(column, tuple):
@@ -98,8 +92,6 @@ def query_frame(series, threads=None, objects=False):
         else:
             column = _typed_column(kind, column, missing)
         frame[name] = column
-    if born is not None:
-        frame["date_of_birth"] = born
     return pd.DataFrame(frame, index=series.index, copy=False)
 
 

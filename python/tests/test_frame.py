@@ -94,11 +94,11 @@ def test_many_rows_on_threads_agree_with_query_many():
 
 def test_an_empty_series_gives_an_empty_frame_of_every_column():
     frame = idquery.query_frame(pd.Series([], dtype=object))
-    assert tuple(frame.columns) == idquery.FIELDS + ("date_of_birth",) and len(frame) == 0
+    assert tuple(frame.columns) == idquery.FIELDS and len(frame) == 0
     assert tuple(idquery.query_frame(pd.Series([], dtype=object), objects=True).columns) == idquery.FIELDS
 
 
-TYPED = {"input": object, "upgraded_number": object, "check_passed": bool, "date_of_birth": "datetime64[ns]",
+TYPED = {"input": object, "upgraded_number": object, "check_passed": bool,
          "valid": bool, "reason": object, "code": object, "code_first_year": "Int64", "code_last_year": "Int64",
          "birth_date_iso": "datetime64[ns]", "sex_code": object}
 
@@ -120,7 +120,7 @@ def fields_of(frame):
 def test_the_texts_are_categories_with_the_values_query_gives():
     index = pd.Index(["z", "a", "a", "q"], name="person")
     frame = idquery.query_frame(pd.Series(NUMBERS, index=index))
-    assert tuple(frame.columns) == idquery.FIELDS + ("date_of_birth",)
+    assert tuple(frame.columns) == idquery.FIELDS
     assert frame.index.equals(index)
     for name in frame.columns:
         assert frame[name].dtype == TYPED.get(name, "category"), name
@@ -157,9 +157,10 @@ def test_a_missing_value_gives_missing_categories_objects_and_dates():
         ("北京", None),
     ],
 )
-def test_date_of_birth_is_the_real_birth_dates_else_nat(number, born):
-    value = idquery.query_frame(pd.Series([number]))["date_of_birth"][0]
-    assert (pd.isna(value) if born is None else value == pd.Timestamp(born)), (number, value)
+def test_birth_date_iso_is_the_real_birth_dates_else_nat(number, born):
+    for objects in (False, True):
+        value = idquery.query_frame(pd.Series([number]), objects=objects)["birth_date_iso"][0]
+        assert (pd.isna(value) if born is None else value == pd.Timestamp(born)), (number, value)
 
 
 def test_codes_outgrow_sixteen_bits_and_keep_their_rows():
@@ -167,7 +168,7 @@ def test_codes_outgrow_sixteen_bits_and_keep_their_rows():
     numbers = [f"110101{day:%Y%m%d}123{i % 10}" for i, day in enumerate(days)]
     frame = idquery.query_frame(pd.Series(numbers), threads=3)
     assert len(frame["birth_date"].cat.categories) == 40_000
-    assert (frame["date_of_birth"] == days).all()
+    assert (frame["birth_date_iso"] == days).all()
     assert fields_of(frame) == [tuple(r) for r in idquery.query_many(numbers)]
 
 
