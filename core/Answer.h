@@ -103,7 +103,7 @@ inline TFieldValue FlagValue(bool yes) { return {yes ? "true" : "false", yes}; }
 inline constexpr unsigned kEveryFace =
     kDelimitedFace | kJsonFace | kCppFace | kPythonFace | kSqlFace;
 // The fields for programs: in TSV and CSV only when --fields asks for them.
-inline constexpr unsigned kProgramFaces = kJsonFace | kCppFace | kPythonFace;
+inline constexpr unsigned kProgramFaces = kJsonFace | kCppFace | kPythonFace | kSqlFace;
 }  // namespace detail
 
 // The fields in the order every face writes them.

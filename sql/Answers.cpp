@@ -4,6 +4,7 @@
 #include <new>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <string>
 
 namespace idquery_sql {
 
@@ -52,26 +53,31 @@ bool Answer::Flag(const idq::TAnswerField& field) const {
   return Text(field) == "true";
 }
 
+bool Answer::Valid() const {
+  static const idq::TAnswerField& valid = *FieldNamed("valid");
+  return Flag(valid);
+}
+
 std::string Answer::Json() const {
   nlohmann::ordered_json object;
   for (const idq::TAnswerField* field : kFields) {
     const std::string key(field->name);
     if (field->type == idq::TFieldType::Flag) {
       object[key] = Flag(*field);
+      continue;
+    }
+    const std::string_view text = Text(*field);
+    // As idquery-cli's JSON: a year is a number, and no date or year is null.
+    if ((field->type == idq::TFieldType::Date || field->type == idq::TFieldType::Year) &&
+        text.empty()) {
+      object[key] = nullptr;
+    } else if (field->type == idq::TFieldType::Year) {
+      object[key] = std::stoi(std::string(text));
     } else {
-      object[key] = std::string(Text(*field));
+      object[key] = std::string(text);
     }
   }
   return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-bool IsValid(std::string_view number) {
-  idquery_span span{};
-  std::size_t count = 0;
-  const idquery_status status =
-      idquery_find(number.data(), number.size(), IDQUERY_UTF8, 0, &span, 1, &count);
-  return status == IDQUERY_OK && count == 1 && span.offset == 0 && span.size == number.size() &&
-         span.plausible != 0;
 }
 
 std::optional<std::vector<TFound>> Find(std::string_view text) {

@@ -43,20 +43,18 @@ class Answer {
 
   // Queries UTF-8 text; false when out of memory.
   bool Query(std::string_view number);
-  // A text field's UTF-8 text (TFieldType::Input, Text and Color).
+  // A field's UTF-8 text but a flag's: for a date (YYYY-MM-DD) and a year, empty for none.
   std::string_view Text(const idq::TAnswerField& field) const;
   // A flag field's value.
   bool Flag(const idq::TAnswerField& field) const;
+  // The field valid: the number could be a real one, on today's date.
+  bool Valid() const;
   // The answer as one JSON object, as idquery-cli's JSON writes it.
   std::string Json() const;
 
  private:
   idquery_result* result_;
 };
-
-// Whether the whole UTF-8 text is one number that is valid: the core's validity rule, as
-// idquery_find tells it ("plausible").
-bool IsValid(std::string_view number);
 
 // A number found in text: where it starts and how long it is in characters (code points),
 // counted from 1 as SQL's substr counts them, as written, and whether it could be real.

@@ -123,17 +123,22 @@ UDF_API char* idquery(UDF_INIT* init, UDF_ARGS* args, char*, unsigned long* leng
   return Return(call, length);
 }
 
-// idquery_valid(number) RETURNS INTEGER: 1 when the number could be real, else 0.
+// idquery_valid(number) RETURNS INTEGER: the answer's valid, 1 or 0.
 UDF_API my_bool idquery_valid_init(UDF_INIT* init, UDF_ARGS* args, char* message) {
   return !Init(init, args, message, "idquery_valid", "S", 0);
 }
 UDF_API void idquery_valid_deinit(UDF_INIT* init) { Deinit(init); }
-UDF_API long long idquery_valid(UDF_INIT*, UDF_ARGS* args, char* isNull, char*) {
+UDF_API long long idquery_valid(UDF_INIT* init, UDF_ARGS* args, char* isNull, char* error) {
   if (args->args[0] == nullptr) {
     *isNull = 1;
     return 0;
   }
-  return idquery_sql::IsValid(Arg(args, 0)) ? 1 : 0;
+  TCall& call = CallOf(init);
+  if (!call.answer.Query(Arg(args, 0))) {
+    *error = 1;
+    return 0;
+  }
+  return call.answer.Valid() ? 1 : 0;
 }
 
 // idquery_province(number), idquery_locality(number) RETURNS STRING: a text field of the answer.

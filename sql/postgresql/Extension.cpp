@@ -139,7 +139,10 @@ TupleDesc AnswerDescription(FunctionCallInfo fcinfo) {
   for (int i = 0; matches && i < description->natts; ++i) {
     const idq::TAnswerField& field = *idquery_sql::kFields[static_cast<std::size_t>(i)];
     const Form_pg_attribute column = TupleDescAttr(description, i);
-    const Oid type = field.type == idq::TFieldType::Flag ? BOOLOID : TEXTOID;
+    const Oid type = field.type == idq::TFieldType::Flag   ? BOOLOID
+                     : field.type == idq::TFieldType::Year ? INT4OID
+                     : field.type == idq::TFieldType::Date ? DATEOID
+                                                           : TEXTOID;
     matches = column->atttypid == type && std::string_view(NameStr(column->attname)) == field.name;
   }
   if (!matches) {
@@ -175,16 +178,37 @@ extern "C" PGDLLEXPORT Datum pg_idquery_answer(PG_FUNCTION_ARGS) {
   bool nulls[idquery_sql::kFieldCount] = {};
   for (std::size_t i = 0; i < idquery_sql::kFieldCount; ++i) {
     const idq::TAnswerField& field = *idquery_sql::kFields[i];
-    values[i] = field.type == idq::TFieldType::Flag
-                    ? BoolGetDatum(answer.Flag(field))
-                    : PointerGetDatum(ServerText(answer.Text(field)));
+    if (field.type == idq::TFieldType::Flag) {
+      values[i] = BoolGetDatum(answer.Flag(field));
+      continue;
+    }
+    const std::string_view shown = answer.Text(field);
+    if (field.type == idq::TFieldType::Year || field.type == idq::TFieldType::Date) {
+      // NULL for none; else the digits of a year, or a date's YYYY-MM-DD.
+      nulls[i] = shown.empty();
+      if (nulls[i]) continue;
+      int digits[3] = {};
+      for (std::size_t at = 0, part = 0; at < shown.size(); ++at) {
+        if (shown[at] == '-') {
+          ++part;
+        } else {
+          digits[part] = digits[part] * 10 + (shown[at] - '0');
+        }
+      }
+      values[i] =
+          field.type == idq::TFieldType::Year
+              ? Int32GetDatum(digits[0])
+              : DateADTGetDatum(date2j(digits[0], digits[1], digits[2]) - POSTGRES_EPOCH_JDATE);
+      continue;
+    }
+    values[i] = PointerGetDatum(ServerText(shown));
   }
   PG_RETURN_DATUM(HeapTupleGetDatum(heap_form_tuple(description, values, nulls)));
 }
 
 // idquery_valid(number text) -> boolean
 extern "C" PGDLLEXPORT Datum pg_idquery_valid(PG_FUNCTION_ARGS) {
-  PG_RETURN_BOOL(idquery_sql::IsValid(Utf8Of(PG_GETARG_TEXT_PP(0))));
+  PG_RETURN_BOOL(Answered(Utf8Of(PG_GETARG_TEXT_PP(0))).Valid());
 }
 
 // idquery_mask(text, keep_first, keep_last, mask_char, plausible_only) -> text

@@ -31,7 +31,10 @@ int main(int argc, char** argv) {
   for (const idq::TAnswerField* field : idquery_sql::kFields) {
     if (!columns.empty()) columns += ",\n";
     columns += "  " + std::string(field->name) +
-               (field->type == idq::TFieldType::Flag ? " boolean" : " text");
+               (field->type == idq::TFieldType::Flag   ? " boolean"
+                : field->type == idq::TFieldType::Year ? " integer"
+                : field->type == idq::TFieldType::Date ? " date"
+                                                       : " text");
   }
   Replace(text, "@ANSWER_COLUMNS@", columns);
   Replace(text, "@ANSWER_VOLATILITY@",

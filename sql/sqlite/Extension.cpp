@@ -72,12 +72,14 @@ void AnswerField(sqlite3_context* context, int, sqlite3_value** argv) {
   if (field.type == idq::TFieldType::Flag) {
     return sqlite3_result_int(context, answer->Flag(field) ? 1 : 0);
   }
-  ResultText(context, answer->Text(field));
-}
-
-void Valid(sqlite3_context* context, int, sqlite3_value** argv) {
-  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(context);
-  sqlite3_result_int(context, idquery_sql::IsValid(TextOf(argv[0])) ? 1 : 0);
+  const std::string_view text = answer->Text(field);
+  const bool dateOrYear =
+      field.type == idq::TFieldType::Date || field.type == idq::TFieldType::Year;
+  if (dateOrYear && text.empty()) return sqlite3_result_null(context);
+  if (field.type == idq::TFieldType::Year) {
+    return sqlite3_result_int(context, std::stoi(std::string(text)));
+  }
+  ResultText(context, text);
 }
 
 // idquery_mask(text [, keep_first, keep_last [, mask_char [, plausible_only]]])
@@ -171,16 +173,15 @@ extern "C" __attribute__((visibility("default"))) int sqlite3_idquerysqlite_init
     int flags;
     void (*call)(sqlite3_context*, int, sqlite3_value**);
   } functions[] = {
-      {"idquery_valid", 1, kReadsToday, Valid},  // a birth date after today is not valid
-      {"idquery_mask", -1, kReadsToday, Mask},   // with plausible_only
-      {"idquery_find", 1, kReadsToday, Find},    // says which are plausible
-      {"idquery_make", -1, SQLITE_UTF8, Make},   // random without a seed; born until today
+      {"idquery_mask", -1, kReadsToday, Mask},  // with plausible_only
+      {"idquery_find", 1, kReadsToday, Find},   // says which are plausible
+      {"idquery_make", -1, SQLITE_UTF8, Make},  // random without a seed; born until today
   };
   for (const auto& f : functions) {
     if (rc == SQLITE_OK) rc = create(f.name, f.args, f.flags, f.call, nullptr);
   }
-  // idquery_province(text), idquery_check_passed(text) and so on: one for each field but the
-  // input, named after it.
+  // idquery_province(text), idquery_check_passed(text), idquery_valid(text) and so on: one for
+  // each field but the input, named after it.
   for (const idq::TAnswerField* field : idquery_sql::kFields) {
     if (rc != SQLITE_OK) break;
     if (field->type == idq::TFieldType::Input) continue;

@@ -73,6 +73,7 @@ SELECT idquery_valid('110101199003074514'), idquery_valid('11010519491231002x'),
        idquery_valid('１１０１０１１９９００３０７４５１４'), idquery_valid('110101199003074515'),
        idquery_valid('110101209901010017'), idquery_valid(' 110101199003074514');
 SELECT idquery_valid(CONVERT(g USING utf8mb4)) FROM t WHERE u = '１１０１０１１９９００３０７４５１４';
+SELECT COUNT(*) FROM t WHERE idquery_valid(u) <> JSON_VALUE(idquery(u), '$.valid');
 SELECT idquery(NULL) IS NULL, idquery_valid(NULL) IS NULL, idquery_province(NULL) IS NULL,
        idquery_masked(NULL) IS NULL, idquery_masked('x', NULL) IS NULL;
 SELECT JSON_VALUE(idquery('110101991301001'), '$.upgraded_number'),

@@ -35,10 +35,9 @@ hand_over() {
   chmod 755 "$tmp"
 }
 
-# cli_answers CLI CASES: idquery-cli's JSON of the cases with the members the databases give: the
-# window's, not the fields for programs that follow them from "valid" on.
+# cli_answers CLI CASES: idquery-cli's JSON of the cases, every member of which the databases give.
 cli_answers() {
-  "$1" --format json "$2" | sed 's/,"valid":.*$/}/'
+  "$1" --format json "$2"
 }
 
 # compare_answers EXPECTED GOT WHAT: a diff and a message when they differ.

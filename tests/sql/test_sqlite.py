@@ -23,11 +23,8 @@ class CaseTable(unittest.TestCase):
     def test_answers_are_the_cli_json(self):
         with open(CASES, encoding="utf-8") as f:
             numbers = f.read().splitlines()
-        # The members the database gives: the window's, not the fields for programs from
-        # "valid" on.
-        cli = [line[: line.index(',"valid":')] + "}" for line in
-               subprocess.run([CLI, "--format", "json", CASES], capture_output=True,
-                              check=True).stdout.decode().splitlines()]
+        cli = subprocess.run([CLI, "--format", "json", CASES], capture_output=True,
+                             check=True).stdout.decode().splitlines()
         db = connect()
         db.execute("CREATE TABLE t(n TEXT)")
         db.executemany("INSERT INTO t VALUES (?)", [(n,) for n in numbers])
@@ -63,7 +60,7 @@ class Functions(unittest.TestCase):
             ("110101199003074514", 1),
             ("11010519491231002X", 1),
             ("11010519491231002x", 1),
-            ("１１０１０１１９９００３０７４５１４", 1),   # full-width digits
+            ("１１０１０１１９９００３０７４５１４", 0),   # full-width digits, as valid answers them
             ("110101900307451", 1),                   # 15 digits: no check character
             ("110101199003074515", 0),                # wrong check character
             ("110101209901010017", 0),                # born after today
@@ -125,8 +122,10 @@ class Functions(unittest.TestCase):
     def test_determinism_is_declared_truthfully(self):
         # An index may be built on a function of the number alone, not on one that reads today.
         self.db.execute("CREATE TABLE t(n TEXT)")
-        self.db.execute("CREATE INDEX by_place ON t(idquery_province(n), idquery(n))")
-        for function in ("idquery_valid(n)", "idquery_mask(n)", "idquery_find(n)"):
+        self.db.execute("CREATE INDEX by_place ON t(idquery_province(n), idquery_code_status(n), "
+                        "idquery_birth_date_iso(n), idquery_code_first_year(n))")
+        for function in ("idquery(n)", "idquery_valid(n)", "idquery_reason(n)", "idquery_mask(n)",
+                         "idquery_find(n)"):
             with self.assertRaisesRegex(sqlite3.OperationalError, "non-deterministic"):
                 self.db.execute(f"CREATE INDEX bad ON t({function})")
 

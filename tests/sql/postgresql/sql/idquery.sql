@@ -11,8 +11,8 @@ SELECT idquery(NULL) IS NULL AS answer, idquery_valid(NULL) IS NULL AS valid,
        (SELECT count(*) FROM idquery_find(NULL)) AS found,
        (SELECT count(*) FROM idquery_make(NULL)) AS made;
 
--- Valid: the whole text is a number that could be real.
-SELECT n, idquery_valid(n) FROM (VALUES
+-- Valid: the number could be real, as the answer's valid says.
+SELECT n, idquery_valid(n), (idquery(n)).valid, (idquery(n)).reason FROM (VALUES
   ('110101199003074514'),
   ('11010519491231002X'),
   ('11010519491231002x'),
@@ -51,7 +51,8 @@ SELECT idquery_make(1, born_from => '1990-02-01', born_to => '1990-01-01');
 SELECT idquery_make(1, sex => 'x');
 SELECT idquery_make(-1);
 
--- Volatility and parallel safety as declared: only what reads no date is IMMUTABLE.
+-- Volatility and parallel safety as declared: only what reads no date is IMMUTABLE, and the
+-- answer holds valid and reason, which read it.
 SELECT p.oid::regprocedure, p.provolatile, p.proparallel, p.proisstrict
   FROM pg_proc p JOIN pg_depend d ON d.objid = p.oid AND d.classid = 'pg_proc'::regclass
   JOIN pg_extension e ON e.oid = d.refobjid AND e.extname = 'idquery'
