@@ -2,7 +2,8 @@
 // masked copy equals the input outside the spans found, every span is masked (no digit is left
 // in it when nothing is kept), no span touches an ASCII letter or digit after it (or, in UTF-8,
 // before it), a masked copy holds no number left to find, and the spans are those of the text
-// read the slow way, as a list of characters.
+// read the slow way, as a list of characters; a copy with the spans of a least confidence
+// replaced by a label differs from the text in those spans alone.
 
 #include <idquery/idquery.h>
 
@@ -76,6 +77,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     outside = end;
   }
   FUZZ_CHECK(masked.compare(outside, std::string::npos, text, outside) == 0);
+
+  // Replaced where sure enough, and as it was elsewhere: the copy is the text with each span of
+  // at least that confidence replaced.
+  const int least = (data[0] >> 2) % 3;
+  const std::string_view label = "[id]";
+  std::string expected;
+  outside = 0;
+  for (const idquery_span& span : spans) {
+    const int confidence = idquery_span_confidence(text.data(), text.size(), encoding, &span);
+    FUZZ_CHECK(confidence >= IDQUERY_CONFIDENCE_LOW && confidence <= IDQUERY_CONFIDENCE_HIGH);
+    FUZZ_CHECK(span.plausible == 0 || confidence != IDQUERY_CONFIDENCE_LOW);
+    if (confidence < least) continue;
+    expected.append(text.substr(outside, span.offset - outside));
+    expected.append(label);
+    outside = span.offset + span.size;
+  }
+  expected.append(text.substr(outside));
+  std::size_t replacedSize = 0;
+  std::string replaced(expected.size() + 1, '\0');
+  FUZZ_CHECK(idquery_mask_with(text.data(), text.size(), encoding, spaced, least, 6, 4, '*',
+                               label.data(), label.size(), replaced.data(), replaced.size(),
+                               &replacedSize) == IDQUERY_OK);
+  FUZZ_CHECK(replacedSize == expected.size() &&
+             std::string_view(replaced.data(), replacedSize) == expected);
 
   if (spaced == 0) {
     std::size_t left = 0;
