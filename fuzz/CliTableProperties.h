@@ -161,7 +161,8 @@ inline std::vector<TRecord> TableOf(std::string_view data) {
 }
 
 // The table as CSV, each field quoted when it holds what CSV gives a meaning to, what would
-// start the input as a byte order mark, or ends in a byte that GBK may pair with a delimiter.
+// start the input as a byte order mark (UTF-8's and UTF-16's start at EF or above, UTF-32BE's
+// with a NUL), or ends in a byte that GBK may pair with a delimiter.
 inline std::string CsvOf(const std::vector<TRecord>& records, char delimiter) {
   std::string csv;
   for (const TRecord& record : records) {
@@ -170,7 +171,7 @@ inline std::string CsvOf(const std::vector<TRecord>& records, char delimiter) {
       const std::string& field = record[i];
       const bool quoted =
           field.find_first_of(std::string("\"\r\n") + delimiter) != std::string::npos ||
-          (!field.empty() && (static_cast<unsigned char>(field[0]) >= 0xEF ||
+          (!field.empty() && (static_cast<unsigned char>(field[0]) >= 0xEF || field[0] == '\0' ||
                               static_cast<unsigned char>(field.back()) >= 0x80));
       if (!quoted) {
         csv += field;
