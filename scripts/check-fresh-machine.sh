@@ -58,6 +58,12 @@ mirror=$(awk '$2 == "bookworm" { print $1; exit }' <<<"$sources")
 mapfile -t quick_start < <(git show HEAD:README.md |
   sed -n '/^## Quick start/,/^## /s/^    \([^ #][^#]*[^ #]\) *\(#.*\)\{0,1\}$/\1/p')
 [[ ${#quick_start[@]} -eq 2 ]] || fail "the README's Quick start does not hold two commands"
+# The README's lines that install the build and compile its C example, and the example itself.
+mapfile -t install_lines < <(git show HEAD:README.md |
+  sed -n 's/^    \(cmake --install build [^#]*[^ #]\) *\(#.*\)\{0,1\}$/\1/p' | sort -u)
+c_compile=$(git show HEAD:README.md | sed -n 's/^    \(cc query\.c .*\)$/\1/p')
+[[ ${#install_lines[@]} -ge 1 && -n $c_compile ]] ||
+  fail "the README has no cmake --install line or no cc line for its C example"
 
 work=$(mktemp -d /var/tmp/idquery-fresh.XXXXXX)
 root=$work/root
@@ -238,6 +244,20 @@ in_root 'set -e; cd ~/idquery; version=$(dpkg-parsechangelog -S Version)
   lintian --fail-on error ../idquery_"$version".dsc
   ~/idquery/tests/packaging/same_packages.sh ~/idquery/build ~/source' || status=$?
 ((status == 0)) || fail "the Debian source package failed with status $status"
+step_done
+
+# Last, so that nothing before finds this copy: the README's install lines as a user copies them,
+# then Debian's python3 and the README's C example use what they installed, from another folder.
+step "${install_lines[*]}; import idquery and the README's C example against the installed copy"
+git show HEAD:README.md | sed -n '/^```c$/,/^```$/{/^```/d;p}' >"$root/root/query.c"
+status=0
+in_root "set -e; cd ~/idquery; ${install_lines[*]/%/ >/dev/null;}
+  cd ~; ${c_compile}; out=\$(./query)
+  [[ \$out == '110101199913010018 成功 北京市(市辖区)东城区' ]] ||
+    { echo \"the C example wrote: \$out\"; exit 1; }
+  /usr/bin/python3 -c 'import idquery
+assert idquery.query(\"110101991301001\").locality == \"(市辖区)东城区\"'" || status=$?
+((status == 0)) || fail "the installed copy does not work, status $status"
 step_done
 
 echo "== fresh machine: the Quick start passed in $SECONDS s"

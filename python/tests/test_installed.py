@@ -17,7 +17,8 @@ def test_the_example_runs_against_an_installed_copy(tmp_path):
             check=True,
             capture_output=True,
         )
-    package = prefix / "lib" / "python3" / "dist-packages" / "idquery"
+    # Below any prefix but /usr, where Debian's python3 searches: lib/python3.X/dist-packages.
+    package = prefix / "lib" / f"python{sys.version_info.major}.{sys.version_info.minor}" / "dist-packages" / "idquery"
     assert {"__init__.py", "__init__.pyi", "dask.py", "py.typed"} <= {path.name for path in package.iterdir()}
     library = next(prefix.rglob("libidquery.so.1"))
     people = tmp_path / "people.csv"

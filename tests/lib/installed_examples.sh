@@ -45,4 +45,12 @@ if ! cmp -s "$work/masked" "$work/expected" ||
   printf 'C++ mask example wrote:\n%s\nand said: %s\n' "$(cat "$work/masked")" "$(cat "$work/said")" >&2
   exit 1
 fi
+# Installed into /usr (staged, as for a package), pkg-config leaves out the system's own folders.
+DESTDIR=$work/staged cmake --install "$build" --prefix /usr --component dev >/dev/null
+flags=$(env -u PKG_CONFIG_PATH PKG_CONFIG_LIBDIR="$(dirname "$(find "$work/staged" -name idquery.pc)")" \
+  pkg-config --cflags --libs idquery)
+if [[ $flags != "-lidquery " && $flags != "-lidquery" ]]; then
+  printf 'pkg-config for a copy in /usr gives: %s\n' "$flags" >&2
+  exit 1
+fi
 echo "examples built against the installed copy and ran"
