@@ -36,6 +36,7 @@ packages=(
   python3-numpy python3-pandas           # its query_frame
   python3-dask python3-distributed       # its Dask helper and example
   python3-pytest python3-stdnum          # its tests; the Python benchmark's comparison
+  python3-mypy                           # its type stubs checked as an editor reads them
   libsqlite3-dev sqlite3                 # the SQLite extension and its tests
   postgresql-15 postgresql-server-dev-15 # the PostgreSQL extension, its tests on a private server
   mariadb-server libmariadb-dev          # the MariaDB functions, their tests on a private server

@@ -23,4 +23,6 @@ def main(path, column):
 
 
 if __name__ == "__main__":
-    sys.exit(main(*sys.argv[1:3]))
+    if len(sys.argv) != 3:
+        sys.exit(f"usage: {sys.argv[0]} FILE.csv COLUMN   (prints the rows whose number in COLUMN fails the check)")
+    sys.exit(main(*sys.argv[1:]))

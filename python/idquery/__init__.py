@@ -122,6 +122,13 @@ def _encoded(text, function):
     raise TypeError(f"{function} takes str or bytes, not {type(text).__name__}")
 
 
+def _whole(value, what):
+    """value when it is an int (a bool is no count), else a TypeError naming what it is."""
+    if isinstance(value, bool) or not isinstance(value, int):
+        raise TypeError(f"{what} must be an int, not {type(value).__name__}")
+    return value
+
+
 def find(text, spaced=False):
     """The candidates in text, in order, as Found: 18 characters (17 digits, then a digit, X
     or x) or 15 digits, ASCII or full-width, that no letter or digit touches; with spaced, also
@@ -171,7 +178,11 @@ def mask(
         'id: [身份证号].'
     """
     data, encoding = _encoded(text, "mask()")
-    first, last = keep
+    if not (isinstance(keep, (tuple, list)) and len(keep) == 2):
+        raise TypeError(f"keep must be a pair of int, not {keep!r}")
+    first, last = (_whole(count, "keep's counts") for count in keep)
+    if not (0 <= first < 2**31 and 0 <= last < 2**31):
+        raise ValueError(f"keep must be two counts of characters, 0 or more, not {keep!r}")
     if not isinstance(mask_char, str) or len(mask_char) != 1:
         raise ValueError("mask_char must be one printable ASCII character")
     if min_confidence not in _CONFIDENCES:
@@ -212,12 +223,16 @@ def make(n, region=None, born=None, sex=None, seed=None, codes="table"):
     import datetime
     import random
 
+    if _whole(n, "n") < 0:
+        raise ValueError(f"n must be 0 or more, not {n}")
+    if region is not None and not isinstance(region, str):
+        raise TypeError(f"region must be a code str such as '4401', or None, not {type(region).__name__}")
     if born is None:
         first = last = 0
-    else:
+    elif isinstance(born, (tuple, list)) and len(born) == 2 and all(isinstance(d, datetime.date) for d in born):
         first, last = (d.year * 10000 + d.month * 100 + d.day for d in born)
-        if not all(isinstance(d, datetime.date) for d in born):
-            raise TypeError("born must be a pair of datetime.date")
+    else:
+        raise TypeError(f"born must be a pair of datetime.date, the first and last birth date, not {born!r}")
     sexes = {None: 0, "m": 1, "f": 2}
     if sex not in sexes:
         raise ValueError(f"sex must be 'm', 'f' or None, not {sex!r}")
@@ -226,4 +241,5 @@ def make(n, region=None, born=None, sex=None, seed=None, codes="table"):
         raise ValueError(f"codes must be 'table' or 'newest', not {codes!r}")
     if seed is None:
         seed = random.SystemRandom().getrandbits(64)
+    _whole(seed, "seed")
     return _idquery._make(n, region or "", first, last, sexes[sex], seed % 2**64, sources[codes])

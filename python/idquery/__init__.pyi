@@ -1,5 +1,5 @@
 import datetime
-from typing import AnyStr, Generic, Iterable, Literal, NamedTuple, overload
+from typing import Any, AnyStr, Generic, Iterable, Literal, NamedTuple, overload
 
 import pandas as pd
 
@@ -69,9 +69,7 @@ def query_many(numbers: Iterable[str], threads: int | None = None) -> list[Resul
 @overload
 def query_many(numbers: Iterable[bytes], threads: int | None = None) -> list[Result[bytes]]: ...
 @overload
-def query_many(
-    numbers: Iterable[str | bytes], threads: int | None = None
-) -> list[Result[str] | Result[bytes]]: ...
+def query_many(numbers: Iterable[str | bytes], threads: int | None = None) -> list[Result[Any]]: ...
 def query_frame(
     series: pd.Series, threads: int | None = None, objects: bool = False
 ) -> pd.DataFrame: ...

@@ -74,6 +74,13 @@ def test_other_types_are_a_type_error(call):
         call()
 
 
+@pytest.mark.parametrize("keep", [(1.5, 2), 5, (1, 2, 3), (True, 4)])
+def test_a_keep_of_other_types_is_a_type_error_that_names_keep(keep):
+    with pytest.raises(TypeError, match="keep") as raised:
+        idquery.mask(TEXT, keep=keep)
+    assert "_mask" not in str(raised.value)
+
+
 @pytest.mark.parametrize("kwargs", [{"keep": (-1, 4)}, {"keep": (10, 5)}, {"keep": (18, 0)}, {"mask_char": " "}, {"mask_char": "**"}, {"mask_char": "é"}, {"min_confidence": "certain"}])
 def test_bad_mask_arguments_are_a_value_error(kwargs):
     with pytest.raises(ValueError):

@@ -26,3 +26,9 @@ def test_the_example_runs_against_an_installed_copy(tmp_path):
     environment = dict(os.environ, PYTHONPATH=str(package.parent), LD_LIBRARY_PATH=str(library.parent))
     run = subprocess.run([sys.executable, str(EXAMPLE), str(people), "id"], env=environment, capture_output=True, text=True, check=True)
     assert run.stdout == "name,id,check_text,birth_date,province,locality\nLi Si,341302199001010011,失败,1990年01月01日,安徽省,(宿州市)埇桥区\n"
+
+
+def test_the_example_without_its_arguments_says_how_to_call_it():
+    run = subprocess.run([sys.executable, str(EXAMPLE), "people.csv"], capture_output=True, text=True)
+    assert run.returncode != 0 and run.stderr.startswith("usage: ") and "Traceback" not in run.stderr
+

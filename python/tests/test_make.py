@@ -50,3 +50,21 @@ def test_what_cannot_be_made_is_a_value_error(kwargs):
     n = kwargs.pop("n", 1)
     with pytest.raises(ValueError):
         idquery.make(n, **kwargs)
+
+
+@pytest.mark.parametrize(
+    "args, kwargs, error, named",
+    [
+        ((-1,), {}, ValueError, "n"),
+        ((2.0,), {}, TypeError, "n"),
+        ((2,), {"region": 4401}, TypeError, "region"),
+        ((2,), {"born": ("1990-01-01", "1990-12-31")}, TypeError, "born"),
+        ((2,), {"born": datetime.date(1990, 1, 1)}, TypeError, "born"),
+        ((2,), {"seed": "a"}, TypeError, "seed"),
+    ],
+)
+def test_arguments_of_the_wrong_kind_name_the_argument(args, kwargs, error, named):
+    with pytest.raises(error, match=rf"\b{named}\b") as raised:
+        idquery.make(*args, **kwargs)
+    assert "_make" not in str(raised.value)
+
