@@ -80,10 +80,20 @@ def query_frame(series, threads=None, objects=False):
 
     if not isinstance(series, pd.Series):
         raise TypeError(f"query_frame() takes a pandas Series, not {type(series).__name__}")
+    _refuse_numbers_read_as_numbers(series.dtype, "query_frame()")
     # An array of its own (to_numpy copies to put None in), which no other thread can change while
     # the numbers are answered without the GIL.
     values = np.ascontiguousarray(series.to_numpy(dtype=object, na_value=None))
-    columns, missing = _query_columns(values, threads, not objects)
+    try:
+        columns, missing = _query_columns(values, threads, not objects)
+    except TypeError:
+        # The first value of another type, by its label, which a user can look up.
+        for label, value in zip(series.index, values):
+            if value is not None and not isinstance(value, (str, bytes)):
+                raise TypeError(
+                    f"query_frame(): the value at index {label!r} is {type(value).__name__}, not str or bytes"
+                ) from None
+        raise
     frame = {}
     for name, kind, column in zip(FIELDS, _COLUMN_KINDS, columns):
         if isinstance(column, tuple):
@@ -93,6 +103,16 @@ def query_frame(series, threads=None, objects=False):
             column = _typed_column(kind, column, missing)
         frame[name] = column
     return pd.DataFrame(frame, index=series.index, copy=False)
+
+
+def _refuse_numbers_read_as_numbers(dtype, function):
+    """A TypeError for a column of numeric dtype: its numbers were read as numbers, which lose a
+    leading zero and cannot hold a final X, and a blank made the column float."""
+    if dtype.kind in "biufc":
+        raise TypeError(
+            f"{function} takes numbers as text, not a column of dtype {dtype}, whose leading zeros and "
+            "final X are lost: read the column as text, e.g. pd.read_csv(path, dtype={'id': str})"
+        )
 
 
 class Found(NamedTuple):

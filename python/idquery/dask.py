@@ -15,7 +15,7 @@ importable there too.
 
 import pandas as pd
 
-from . import _COLUMN_KINDS, CODE_STATUSES, FIELDS, query_frame
+from . import _COLUMN_KINDS, CODE_STATUSES, FIELDS, _refuse_numbers_read_as_numbers, query_frame
 
 __all__ = ["meta", "query_column", "query_partition"]
 
@@ -51,6 +51,8 @@ def query_column(column, threads=1):
     partition, with the column's index kept.
 
     threads is for each partition; the default of one suits Dask, which answers as many
-    partitions at once as its workers have threads.
+    partitions at once as its workers have threads. A column of numeric dtype is refused here,
+    where its dtype is known, rather than on a worker.
     """
+    _refuse_numbers_read_as_numbers(column.dtype, "query_column()")
     return column.map_partitions(query_partition, threads, meta=meta())

@@ -175,5 +175,21 @@ def test_codes_outgrow_sixteen_bits_and_keep_their_rows():
 def test_anything_but_a_series_of_str_bytes_or_missing_values_is_a_type_error():
     with pytest.raises(TypeError, match="list"):
         idquery.query_frame(["110101199001010017"])
-    with pytest.raises(TypeError, match="item 1 is int"):
-        idquery.query_frame(pd.Series(["110101199001010017", 5]))
+    with pytest.raises(TypeError, match="at index 'b' is int"):
+        idquery.query_frame(pd.Series(["110101199001010017", 5], index=["a", "b"]))
+
+
+@pytest.mark.parametrize("numbers", [[110101199001010017, 11010119900101001], [110101199001010017.0, np.nan]])
+def test_a_column_read_as_numbers_is_refused_with_what_to_do(numbers):
+    with pytest.raises(TypeError, match=r"dtype (int64|float64).*dtype=\{'id': str\}"):
+        idquery.query_frame(pd.Series(numbers))
+
+
+def test_dask_refuses_a_column_read_as_numbers_when_it_is_asked():
+    import dask.dataframe as dd
+
+    import idquery.dask
+
+    column = dd.from_pandas(pd.Series([110101199001010017, 11010119900101001]), npartitions=2)
+    with pytest.raises(TypeError, match="query_column.*dtype int64"):
+        idquery.dask.query_column(column)
