@@ -8,6 +8,12 @@ set(CPACK_PACKAGE_VENDOR "idquery developers")
 set(CPACK_PACKAGE_CONTACT "${IDQUERY_MAINTAINER}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY idquery)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/SourceDateEpoch.cmake)
+# Folders made while packing are 0755 whatever the umask, as in any package (files get theirs
+# from install()).
+set(idquery_directory_permissions OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${idquery_directory_permissions})
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${idquery_directory_permissions})
 set(CPACK_IDQUERY_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 # The source archive (cpack --config CPackSourceConfig.cmake): the sources alone, under
 # idquery-VERSION/, as git archive gives them; no build folder, package or editor file in it.
@@ -169,6 +175,9 @@ if(IDQUERY_BUILD_DATABASES)
   list(APPEND CPACK_COMPONENTS_ALL postgresql mariadb)
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The members of a package are 0644 whatever the umask of whoever packs.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebMemberModes.cmake)
+set(CPACK_IDQUERY_PYTHON ${Python3_EXECUTABLE})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

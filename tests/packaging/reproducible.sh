@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian packages of BUILD_DIR come out byte for byte the same when the sources are checked
-# out at another time: its packages are compared with those packed again after the inputs whose
-# times could leak into them (the icon the window embeds, the man pages, the changelog and
-# copyright) are given new ones and rebuilt; and no package holds the source or build folder's
+# out at another time: its packages are compared with those packed again, under umask 002, after
+# the inputs whose times could leak into them (the icon the window embeds, the man pages, the
+# changelog and copyright) are given new ones and rebuilt; and no package holds the source or build folder's
 # path, which a second clone in another folder would change. Nothing is set by hand: cpack takes
 # SOURCE_DATE_EPOCH from the last commit.
 # Usage: reproducible.sh BUILD_DIR (after cpack -G DEB there)
@@ -27,7 +27,8 @@ sleep 1 # a second later, as another checkout would be
 touch "$source/ui/icon/MAINICON.png" "$source"/packaging/man/*.1 "$source/packaging/changelog" \
   "$source/packaging/copyright"
 cmake --build "$build" >/dev/null
-(cd "$build" && rm -f ./*.deb && env -u SOURCE_DATE_EPOCH cpack -G DEB >/dev/null)
+# Under another umask too, as another packager's shell may have.
+(cd "$build" && rm -f ./*.deb && umask 002 && env -u SOURCE_DATE_EPOCH cpack -G DEB >/dev/null)
 for deb in "$work"/first/*.deb; do
   cmp -s "$deb" "$build/${deb##*/}" || fail "${deb##*/} differs when packed again"
 done
