@@ -238,6 +238,12 @@ in_root 'set -e; cd ~/idquery; version=$(dpkg-parsechangelog -S Version)
   rm -rf ~/source; mkdir ~/source
   git archive --prefix="idquery-$version/" HEAD | tar -x -C ~/source
   cd ~/source/idquery-$version
+  # The nocheck profile configures with its build dependencies alone, without GoogleTest.
+  DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq -P nocheck ./ >/dev/null
+  DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq libgtest-dev >/dev/null
+  DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck debian/rules override_dh_auto_configure \
+    >../nocheck.log 2>&1 || { tail -n 20 ../nocheck.log; echo "the nocheck profile does not configure"; exit 1; }
+  rm -rf obj-*
   DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq ./ >/dev/null
   DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -us -uc >../build.log 2>&1 ||
     { tail -n 40 ../build.log; exit 1; }
