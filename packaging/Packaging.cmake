@@ -248,7 +248,14 @@ set(CPACK_COMPONENT_PYTHON_DEPENDS lib)
 # dpkg-shlibdeps finds libidquery.so.1 in the build, not among the installed packages; the
 # dependency on it is the one on libidquery1 of the same version.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/lib)
-set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3 (>= 3.11), python3 (<< 3.12)")
+# For the Python it was built for, as dh_python3 writes it.
+math(EXPR idquery_next_python_minor "${Python3_VERSION_MINOR} + 1")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+    "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}~), python3 (<< ${Python3_VERSION_MAJOR}.${idquery_next_python_minor}), python3:any")
+# Byte-compiled on installing and cleaned on removing, as dh_python3 does.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/python/postinst
+    ${CMAKE_CURRENT_LIST_DIR}/python/prerm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-pandas")
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-dask, python3-distributed")
 set(CPACK_COMPONENT_PYTHON_DESCRIPTION "Python module that checks mainland-China resident identity numbers

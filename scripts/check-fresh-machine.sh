@@ -248,7 +248,9 @@ in_root 'set -e; cd ~/idquery; version=$(dpkg-parsechangelog -S Version)
   DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -us -uc >../build.log 2>&1 ||
     { tail -n 40 ../build.log; exit 1; }
   lintian --fail-on error ../idquery_"$version".dsc
-  ~/idquery/tests/packaging/same_packages.sh ~/idquery/build ~/source' || status=$?
+  ~/idquery/tests/packaging/same_packages.sh ~/idquery/build ~/source
+  ~/idquery/tests/packaging/install_purge.sh ~/idquery/build
+  ~/idquery/tests/packaging/install_purge.sh ~/source' || status=$?
 ((status == 0)) || fail "the Debian source package failed with status $status"
 step_done
 
