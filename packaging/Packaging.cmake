@@ -51,7 +51,7 @@ function(idquery_compress source name)
     DEPENDS ${source} VERBATIM)
   set(idquery_compressed_docs ${idquery_compressed_docs} ${copy}.gz PARENT_SCOPE)
 endfunction()
-idquery_compress(${CMAKE_CURRENT_LIST_DIR}/changelog changelog)
+idquery_compress(${PROJECT_SOURCE_DIR}/debian/changelog changelog)
 idquery_compress(${CMAKE_CURRENT_LIST_DIR}/man/idquery-cli.1 idquery-cli.1)
 
 # The icon at other sizes, from the drawing MAINICON comes from.
@@ -81,7 +81,7 @@ add_custom_target(idquery_packaging ALL DEPENDS ${idquery_compressed_docs} ${idq
 
 # Every package's copyright and changelog, and the man page of a program's.
 function(idquery_install_docs component package)
-  install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz
+  install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
   if(ARGN STREQUAL "WITH_MAN_PAGE")
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/${package}.1.gz
@@ -120,9 +120,9 @@ if(IDQUERY_BUILD_GUI)
 endif()
 
 # The packages' version is the changelog's.
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog idquery_changelog_top LIMIT_COUNT 1)
+file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog idquery_changelog_top LIMIT_COUNT 1)
 if(NOT idquery_changelog_top MATCHES "^idquery \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "packaging/changelog does not start with version ${PROJECT_VERSION}")
+  message(FATAL_ERROR "debian/changelog does not start with version ${PROJECT_VERSION}")
 endif()
 # The man pages' footers name the version too; their dates are ones man readers parse.
 foreach(page idquery-cli idquery)

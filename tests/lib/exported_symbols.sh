@@ -8,7 +8,7 @@ symbols=$3
 
 declared=$(grep -oE '^IDQUERY_API [^(]*\(' "$header" | sed -E 's/.*[ *](idquery_[a-z_]+)\($/\1/' | sort)
 exported=$(nm -D --defined-only "$library" | awk '$2 == "T" {print $3}' | sed 's/@.*//' | sort)
-listed=$(tail -n +2 "$symbols" | awk '{print $1}' | grep -v '^IDQUERY_' | sed 's/@.*//' | sort)
+listed=$(tail -n +2 "$symbols" | awk '$1 != "*" { print $1 }' | grep -v '^IDQUERY_' | sed 's/@.*//' | sort)
 if [[ "$declared" != "$exported" || "$declared" != "$listed" ]]; then
   diff <(echo "$declared") <(echo "$exported") | sed 's/^/header vs library: /' >&2 || true
   diff <(echo "$declared") <(echo "$listed") | sed 's/^/header vs symbols file: /' >&2 || true
