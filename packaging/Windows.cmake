@@ -75,6 +75,8 @@ find_program(IDQUERY_WIXL wixl)
 find_program(IDQUERY_MSIBUILD msibuild)
 if(IDQUERY_WIXL AND IDQUERY_MSIBUILD AND TARGET idquery)
   set(IDQUERY_MSI ${CMAKE_BINARY_DIR}/${CPACK_PACKAGE_FILE_NAME}.msi)
+  file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/windows/idquery.wxs idquery_upgrade_code REGEX "UpgradeCode=")
+  string(REGEX REPLACE ".*UpgradeCode=\"([-0-9A-F]+)\".*" "\\1" idquery_upgrade_code "${idquery_upgrade_code}")
   set(stage ${CMAKE_BINARY_DIR}/msi)
   add_custom_command(OUTPUT ${IDQUERY_MSI}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
@@ -83,6 +85,13 @@ if(IDQUERY_WIXL AND IDQUERY_MSIBUILD AND TARGET idquery)
             ${PROJECT_SOURCE_DIR}/ui/icon/MAINICON.ico ${stage}
     COMMAND ${CMAKE_COMMAND} -E chdir ${stage}
             ${IDQUERY_WIXL} -a x64 -D Version=${PROJECT_VERSION} -o ${IDQUERY_MSI} idquery.wxs
+    # Another build of the same version (a new product code) replaces it, not installs beside it:
+    # the upgrade row takes that version in (msidbUpgradeAttributesVersionMaxInclusive, 0x200).
+    # Its attributes are part of its key, so it is written anew.
+    COMMAND ${IDQUERY_MSIBUILD} ${IDQUERY_MSI} -q
+            "DELETE FROM `Upgrade` WHERE `ActionProperty` = 'WIX_UPGRADE_DETECTED'"
+    COMMAND ${IDQUERY_MSIBUILD} ${IDQUERY_MSI} -q
+            "INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionProperty`) VALUES ('{${idquery_upgrade_code}}', '${PROJECT_VERSION}', 513, 'WIX_UPGRADE_DETECTED')"
     COMMAND ${IDQUERY_MSIBUILD} ${IDQUERY_MSI} -i ${CMAKE_CURRENT_LIST_DIR}/windows/_ForceCodepage.idt
     COMMAND ${IDQUERY_MSIBUILD} ${IDQUERY_MSI} -q
             "UPDATE `Shortcut` SET `Name` = '身份证信息查询软件' WHERE `Shortcut` = 'WindowShortcut'"

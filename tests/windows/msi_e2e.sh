@@ -2,7 +2,8 @@
 # The MSI under wine, as a managed PC's tools run it: an older version installed silently
 # (msiexec /i /qn) is replaced by this one, which puts both programs, the library and the texts
 # into Program Files\idquery for every user with the Start-menu shortcut and one entry in the
-# list of installed programs, and the older one is refused over it; the installed idquery-cli.exe
+# list of installed programs, also when another build of the same version is installed over it,
+# and the older one is refused over it; the installed idquery-cli.exe
 # runs; msiexec /x /qn removes it all,
 # our registry key included.
 # Needs the prefix of WINEPREFIX, msitools (msibuild) and python3.
@@ -28,11 +29,13 @@ entries() {
   done
 }
 
+new_code() { python3 -c 'import uuid; print("{%s}" % str(uuid.uuid4()).upper())'; }
+
 # The older version: this package under another product code and an older version number, in
 # its upgrade table too.
 older=$work/older.msi
 cp "$msi" "$older"
-code=$(python3 -c 'import uuid; print("{%s}" % str(uuid.uuid4()).upper())')
+code=$(new_code)
 msibuild "$older" -q "UPDATE \`Property\` SET \`Value\` = '0.9.0' WHERE \`Property\` = 'ProductVersion'"
 msibuild "$older" -q "UPDATE \`Property\` SET \`Value\` = '$code' WHERE \`Property\` = 'ProductCode'"
 # The key columns of the upgrade table cannot be updated: its rows are written anew.
@@ -45,6 +48,17 @@ wine msiexec /i "$(winepath -w "$older")" /qn || fail "msiexec /i of the older v
 [[ $(entries) == "idquery 0.9.0" ]] || fail "the older version is not listed as installed: $(entries)"
 wine msiexec /i "$(winepath -w "$msi")" /qn || fail "msiexec /i failed"
 [[ $(entries) == "idquery $version" ]] || fail "installed programs after the upgrade: $(entries)"
+# Another build of this version, with the product and package codes a new build gets: it replaces
+# this one, and the list keeps one entry.
+rebuilt=$work/rebuilt.msi
+cp "$msi" "$rebuilt"
+msibuild "$rebuilt" -q "UPDATE \`Property\` SET \`Value\` = '$(new_code)' WHERE \`Property\` = 'ProductCode'"
+msibuild "$rebuilt" -s "Installation Database" "idquery developers" "x64;1033" "$(new_code)"
+wine msiexec /i "$(winepath -w "$rebuilt")" /qn || fail "msiexec /i of another build of $version failed"
+[[ $(entries) == "idquery $version" ]] ||
+  fail "installed programs after another build of the same version: $(entries)"
+wine msiexec /i "$(winepath -w "$msi")" /qn || fail "msiexec /i over another build failed"
+[[ $(entries) == "idquery $version" ]] || fail "installed programs after reinstalling: $(entries)"
 wine msiexec /i "$(winepath -w "$older")" /qn && fail "the older version installed over this one"
 [[ $(entries) == "idquery $version" ]] || fail "installed programs after the refused downgrade: $(entries)"
 for file in idquery.exe idquery-cli.exe idquery.dll README.txt LICENSE THIRD-PARTY.txt; do
