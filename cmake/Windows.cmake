@@ -3,6 +3,10 @@
 # Windows programs stand in the folder they are installed or unpacked to, not in a bin/ below it.
 set(CMAKE_INSTALL_BINDIR . CACHE PATH "")
 
+# No link time in the programs and idquery.dll (their PE header and export table): two builds of
+# the same sources give the same files.
+add_link_options(LINKER:--no-insert-timestamp)
+
 # Who made a program and under which version, as its version resource and the installer's say.
 set(IDQUERY_VENDOR "idquery developers")
 set(IDQUERY_COPYRIGHT "Copyright (c) 2026 idquery developers")

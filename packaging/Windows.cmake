@@ -80,7 +80,9 @@ if(IDQUERY_WIXL AND IDQUERY_MSIBUILD AND TARGET idquery)
   set(stage ${CMAKE_BINARY_DIR}/msi)
   add_custom_command(OUTPUT ${IDQUERY_MSI}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
-    COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${stage} --strip
+    # strip writes the time into a PE header unless SOURCE_DATE_EPOCH names one: that of the link.
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
+            ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${stage} --strip
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/windows/idquery.wxs
             ${PROJECT_SOURCE_DIR}/ui/icon/MAINICON.ico ${stage}
     COMMAND ${CMAKE_COMMAND} -E chdir ${stage}

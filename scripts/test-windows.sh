@@ -79,6 +79,15 @@ if [[ -f build-wasm/js/idquery.html ]]; then
 if not any(n.endswith("/idquery.html") for n in zipfile.ZipFile(sys.argv[1]).namelist()):
     sys.exit("the Windows archive holds no web page")' build-windows/*.zip
 fi
+# The zip is reproducible: packed again from programs linked anew, under umask 002, it is the same.
+zip=$(ls build-windows/*.zip)
+cp "$zip" build-windows/Testing/first.zip
+rm build-windows/lib/idquery.dll build-windows/ui/idquery.exe build-windows/cli/idquery-cli.exe
+cmake --build build-windows -j "$jobs" >/dev/null
+(cd build-windows && umask 002 && cpack -G ZIP >/dev/null)
+cmp -s "$zip" build-windows/Testing/first.zip ||
+  { echo "windows: $zip differs when linked and packed again" >&2; exit 1; }
+rm build-windows/Testing/first.zip
 
 # The installer: built with NSIS, then installed, started and uninstalled in the prefix.
 (cd build-windows && cpack -G NSIS >/dev/null)
