@@ -2,8 +2,8 @@
 """The version resource of Windows programs, as Explorer's Details tab shows it: read from the
 files themselves (no Windows needed), every field there and the version the project's.
 
-Usage: version_info.py VERSION FILE[:MANIFEST_WORD]...
-A FILE given with :MANIFEST_WORD must also carry a manifest resource that holds the word.
+Usage: version_info.py VERSION FILE[:MANIFEST_WORD[,MANIFEST_WORD]...]...
+A FILE given with :MANIFEST_WORD must also carry a manifest resource that holds each word.
 """
 import struct
 import sys
@@ -81,7 +81,7 @@ def main():
     version = sys.argv[1]
     failed = False
     for argument in sys.argv[2:]:
-        path, _, word = argument.partition(":")
+        path, _, words = argument.partition(":")
         with open(path, "rb") as file:
             found = resources(file.read())
         problems = []
@@ -95,8 +95,9 @@ def main():
         for field in ("FileVersion", "ProductVersion"):
             if values.get(field) and not values[field].startswith(version):
                 problems.append("%s %r is not %s" % (field, values[field], version))
-        if word and not any(word.encode() in manifest for manifest in found.get(RT_MANIFEST, [])):
-            problems.append("no manifest with %s" % word)
+        for word in filter(None, words.split(",")):
+            if not any(word.encode() in manifest for manifest in found.get(RT_MANIFEST, [])):
+                problems.append("no manifest with %s" % word)
         if problems:
             print("FAIL %s: %s" % (path, "; ".join(problems)), file=sys.stderr)
             failed = True
