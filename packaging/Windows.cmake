@@ -1,7 +1,10 @@
 # The Windows programs as a portable archive (cd build-windows && cpack -G ZIP) and as an
 # installer (cpack -G NSIS). The programs stand at the archive's top, beside a README for
 # Windows users, the licence and the licences of the code linked into them.
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/windows/README.txt ${PROJECT_SOURCE_DIR}/LICENSE
+# Every text with CR LF line ends, as Windows editors show them: the licence converted from LF.
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/windows/LICENSE @ONLY
+               NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/windows/README.txt ${CMAKE_BINARY_DIR}/windows/LICENSE
               ${CMAKE_CURRENT_LIST_DIR}/windows/THIRD-PARTY.txt DESTINATION .)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-windows-x64)

@@ -79,6 +79,12 @@ if [[ -f build-wasm/js/idquery.html ]]; then
 if not any(n.endswith("/idquery.html") for n in zipfile.ZipFile(sys.argv[1]).namelist()):
     sys.exit("the Windows archive holds no web page")' build-windows/*.zip
 fi
+# Its texts have CR LF line ends only.
+/usr/bin/python3 -B -c 'import sys, zipfile
+texts = [n for n in zipfile.ZipFile(sys.argv[1]).namelist() if n.endswith((".txt", "LICENSE"))]
+bare = [n for n in texts if b"\n" in zipfile.ZipFile(sys.argv[1]).read(n).replace(b"\r\n", b"")]
+sys.exit(f"windows: texts with LF line ends in the zip: {bare}" if bare or not texts else 0)' \
+  build-windows/*.zip
 # The zip is reproducible: packed again from programs linked anew, under umask 002, it is the same.
 zip=$(ls build-windows/*.zip)
 cp "$zip" build-windows/Testing/first.zip
