@@ -68,7 +68,8 @@ string(APPEND CPACK_NSIS_DEFINES "
 !define MUI_FINISHPAGE_SHOWREADME_TEXT $(IdqueryAddToPath)
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 !define MUI_FINISHPAGE_SHOWREADME_FUNCTION IdqueryAddToPath")
-set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "Call IdqueryPathFromCommandLine")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "Call IdqueryPathFromCommandLine
+Call IdqueryListEntry")
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "Call un.IdqueryRemoveFromPath")
 
 # The MSI for managed PCs (cmake --build build-windows --target msi), from windows/idquery.wxs

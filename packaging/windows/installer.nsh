@@ -1,5 +1,6 @@
 ﻿; What the installer adds to the script CPack writes, in English and Chinese: the question when
-; an older version is installed, the option to put idquery-cli on the PATH, and its undoing.
+; an older version is installed, the option to put idquery-cli on the PATH, and its undoing; the
+; rest of the installed programs' entry.
 !include FileFunc.nsh
 
 LangString IdqueryAlreadyInstalled ${LANG_ENGLISH} "idquery is already installed.$\n$\nUninstall the old version before installing the new one?"
@@ -17,6 +18,15 @@ Function IdqueryAddToPath
   Push $INSTDIR
   Call AddToPath
   WriteRegStr SHCTX "${IdqueryUninstallKey}" "IdqueryOnPath" "1"
+FunctionEnd
+
+; The entry in the list of installed programs also names the folder, the size and the way to
+; uninstall without questions, as Windows' own tools read them.
+Function IdqueryListEntry
+  WriteRegStr SHCTX "${IdqueryUninstallKey}" "InstallLocation" "$INSTDIR"
+  WriteRegStr SHCTX "${IdqueryUninstallKey}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD SHCTX "${IdqueryUninstallKey}" "EstimatedSize" $0
 FunctionEnd
 
 ; /PATH on the command line does the same, for a silent install (/S /PATH).

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows installer under wine: a silent install into the prefix, asked for PATH, puts both
-# programs, the Start-menu shortcut, the entry in the list of installed programs and the folder
-# on every user's PATH in place; the installed window starts and closes with exit code 0; the
+# programs, the Start-menu shortcut, the entry in the list of installed programs (with its folder,
+# size and quiet uninstall) and the folder on every user's PATH in place; the installed window
+# starts and closes with exit code 0; the
 # uninstaller removes everything it installed, our registry key included, and nothing lands in
 # the user's home (desktop files for the shortcuts).
 # Needs the X server of DISPLAY and the prefix of WINEPREFIX.
@@ -31,10 +32,15 @@ menu=$(dirname "$link")
 grep -a -q -F 'C:\Program Files\idquery\idquery.exe' "$link" \
   || fail "the shortcut does not start the installed idquery.exe"
 entry=$(wine reg query "$key" 2>/dev/null | tr -d '\r') || fail "no entry in the installed programs"
-for value in DisplayName UninstallString DisplayIcon; do
+for value in DisplayName UninstallString QuietUninstallString DisplayIcon InstallLocation EstimatedSize; do
   grep -q "$value" <<<"$entry" || fail "the installed programs' entry lacks $value"
 done
 grep -q 'DisplayIcon.*idquery\.exe' <<<"$entry" || fail "the entry does not show the program's icon"
+grep -q -F 'InstallLocation    REG_SZ    C:\Program Files\idquery' <<<"$entry" ||
+  fail "the entry does not name the folder: $entry"
+grep -q -F 'QuietUninstallString    REG_SZ    "C:\Program Files\idquery\Uninstall.exe" /S' <<<"$entry" ||
+  fail "the entry has no quiet uninstall: $entry"
+grep -q -E 'EstimatedSize +REG_DWORD +0x0*[1-9a-f]' <<<"$entry" || fail "the entry gives no size: $entry"
 grep -q -F ';C:\Program Files\idquery' <<<"$(system_path)" || fail "/PATH did not put the folder on PATH"
 
 # The installed program shows its window and ends with exit code 0 when it is closed.
