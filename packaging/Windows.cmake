@@ -15,7 +15,10 @@ set(CPACK_STRIP_FILES ON)
 # under its caption, an uninstaller, and an entry in the list of installed programs. The script
 # holds Chinese text, so the installer is a Unicode one, and a 64-bit one like the programs.
 # The installer's own version resource, as the programs have one.
+# No file's time is stored in it (SetDateSave off): installed files get the time of installing,
+# and two builds of the same sources give the same installer.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode
+SetDateSave off
 VIProductVersion ${PROJECT_VERSION}.0
 VIFileVersion ${PROJECT_VERSION}.0
 VIAddVersionKey /LANG=1033 ProductName idquery
