@@ -101,11 +101,19 @@ if(IDQUERY_WIXL AND IDQUERY_MSIBUILD AND TARGET idquery)
             "DELETE FROM `Upgrade` WHERE `ActionProperty` = 'WIX_UPGRADE_DETECTED'"
     COMMAND ${IDQUERY_MSIBUILD} ${IDQUERY_MSI} -q
             "INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionProperty`) VALUES ('{${idquery_upgrade_code}}', '${PROJECT_VERSION}', 513, 'WIX_UPGRADE_DETECTED')"
+    # The PATH entry of ADDTOPATH=1, with the actions that write and remove it.
+    COMMAND ${IDQUERY_MSIBUILD} ${IDQUERY_MSI} -i ${CMAKE_CURRENT_LIST_DIR}/windows/Environment.idt
+    COMMAND ${IDQUERY_MSIBUILD} ${IDQUERY_MSI} -i ${CMAKE_CURRENT_LIST_DIR}/windows/Condition.idt
+    COMMAND ${IDQUERY_MSIBUILD} ${IDQUERY_MSI} -q
+            "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('RemoveEnvironmentStrings', 3300)"
+    COMMAND ${IDQUERY_MSIBUILD} ${IDQUERY_MSI} -q
+            "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('WriteEnvironmentStrings', 5200)"
     COMMAND ${IDQUERY_MSIBUILD} ${IDQUERY_MSI} -i ${CMAKE_CURRENT_LIST_DIR}/windows/_ForceCodepage.idt
     COMMAND ${IDQUERY_MSIBUILD} ${IDQUERY_MSI} -q
             "UPDATE `Shortcut` SET `Name` = '身份证信息查询软件' WHERE `Shortcut` = 'WindowShortcut'"
     DEPENDS idquery idquery-cli idquery_library ${CMAKE_CURRENT_LIST_DIR}/windows/idquery.wxs
             ${CMAKE_CURRENT_LIST_DIR}/windows/README.txt ${CMAKE_CURRENT_LIST_DIR}/windows/_ForceCodepage.idt
+            ${CMAKE_CURRENT_LIST_DIR}/windows/Environment.idt ${CMAKE_CURRENT_LIST_DIR}/windows/Condition.idt
     VERBATIM)
   add_custom_target(msi DEPENDS ${IDQUERY_MSI})
 endif()

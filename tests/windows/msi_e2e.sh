@@ -3,7 +3,8 @@
 # (msiexec /i /qn) is replaced by this one, which puts both programs, the library and the texts
 # into Program Files\idquery for every user with the Start-menu shortcut and one entry in the
 # list of installed programs, also when another build of the same version is installed over it,
-# and the older one is refused over it; the installed idquery-cli.exe
+# and the folder on every user's PATH with ADDTOPATH=1 (only then), and the older one is refused
+# over it; the installed idquery-cli.exe
 # runs; msiexec /x /qn removes it all,
 # our registry key included.
 # Needs the prefix of WINEPREFIX, msitools (msibuild) and python3.
@@ -29,6 +30,10 @@ entries() {
   done
 }
 
+system_path() {
+  wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager\Environment' /v PATH \
+    2>/dev/null | tr -d '\r'
+}
 new_code() { python3 -c 'import uuid; print("{%s}" % str(uuid.uuid4()).upper())'; }
 
 # The older version: this package under another product code and an older version number, in
@@ -57,8 +62,10 @@ msibuild "$rebuilt" -s "Installation Database" "idquery developers" "x64;1033" "
 wine msiexec /i "$(winepath -w "$rebuilt")" /qn || fail "msiexec /i of another build of $version failed"
 [[ $(entries) == "idquery $version" ]] ||
   fail "installed programs after another build of the same version: $(entries)"
-wine msiexec /i "$(winepath -w "$msi")" /qn || fail "msiexec /i over another build failed"
+grep -q -F 'C:\Program Files\idquery' <<<"$(system_path)" && fail "on PATH without ADDTOPATH=1"
+wine msiexec /i "$(winepath -w "$msi")" ADDTOPATH=1 /qn || fail "msiexec /i over another build failed"
 [[ $(entries) == "idquery $version" ]] || fail "installed programs after reinstalling: $(entries)"
+grep -q -F ';C:\Program Files\idquery' <<<"$(system_path)" || fail "ADDTOPATH=1 did not put the folder on PATH"
 wine msiexec /i "$(winepath -w "$older")" /qn && fail "the older version installed over this one"
 [[ $(entries) == "idquery $version" ]] || fail "installed programs after the refused downgrade: $(entries)"
 for file in idquery.exe idquery-cli.exe idquery.dll README.txt LICENSE THIRD-PARTY.txt; do
@@ -74,6 +81,7 @@ wine msiexec /x "$(winepath -w "$msi")" /qn || fail "msiexec /x failed"
 [[ ! -e $folder ]] || fail "msiexec /x left $(ls "$folder")"
 [[ -z $(shortcut) ]] || fail "msiexec /x left the shortcut"
 [[ -z $(entries) ]] || fail "msiexec /x left the installed programs' entry"
+grep -q -F 'C:\Program Files\idquery' <<<"$(system_path)" && fail "msiexec /x left the folder on PATH"
 wine reg query 'HKLM\Software\idquery developers' >/dev/null 2>&1 &&
   fail "msiexec /x left the key HKLM\\Software\\idquery developers"
 echo "MSI test passed"
