@@ -11,6 +11,26 @@ set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-windows-x64)
 set(CPACK_PACKAGING_INSTALL_PREFIX /)
 set(CPACK_STRIP_FILES ON)
 
+# Signing: with a certificate and its key given (PEM files; cache variables, or the environment's
+# IDQUERY_SIGN_CERT and IDQUERY_SIGN_KEY), the programs, idquery.dll, the installer, its
+# uninstaller and the MSI are signed with osslsigncode (windows/sign.sh). No key is kept here.
+set(IDQUERY_SIGN_CERT "$ENV{IDQUERY_SIGN_CERT}" CACHE FILEPATH
+    "Certificate (PEM) to sign the Windows programs and installers with; empty: unsigned")
+set(IDQUERY_SIGN_KEY "$ENV{IDQUERY_SIGN_KEY}" CACHE FILEPATH "The private key (PEM) of IDQUERY_SIGN_CERT")
+set(idquery_sign)
+if(IDQUERY_SIGN_CERT)
+  find_program(IDQUERY_OSSLSIGNCODE osslsigncode REQUIRED)
+  set(idquery_sign ${CMAKE_CURRENT_LIST_DIR}/windows/sign.sh ${IDQUERY_SIGN_CERT} ${IDQUERY_SIGN_KEY})
+  set(CPACK_IDQUERY_SIGN ${idquery_sign})
+  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/SignStaged.cmake)
+  # makensis runs these through the shell on the installer it wrote and on the uninstaller (%1,
+  # in the build folder).
+  string(JOIN " " idquery_sign_command sh ${idquery_sign})
+  set(idquery_nsis_signing "
+!finalize '${idquery_sign_command} %1'
+!uninstfinalize '${idquery_sign_command} %1'")
+endif()
+
 # The installer: both programs into Program Files\idquery, a Start-menu shortcut to the window
 # under its caption, an uninstaller, and an entry in the list of installed programs. The script
 # holds Chinese text, so the installer is a Unicode one, and a 64-bit one like the programs.
@@ -26,7 +46,7 @@ VIAddVersionKey /LANG=1033 ProductVersion ${PROJECT_VERSION}
 VIAddVersionKey /LANG=1033 FileVersion ${PROJECT_VERSION}
 VIAddVersionKey /LANG=1033 CompanyName '${IDQUERY_VENDOR}'
 VIAddVersionKey /LANG=1033 LegalCopyright '${IDQUERY_COPYRIGHT}'
-VIAddVersionKey /LANG=1033 FileDescription 'idquery ${PROJECT_VERSION} installer'")
+VIAddVersionKey /LANG=1033 FileDescription 'idquery ${PROJECT_VERSION} installer'${idquery_nsis_signing}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_NSIS_PACKAGE_NAME idquery)
 set(CPACK_NSIS_DISPLAY_NAME "idquery ${PROJECT_VERSION}")
@@ -85,6 +105,13 @@ if(IDQUERY_WIXL AND IDQUERY_MSIBUILD AND TARGET idquery)
   file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/windows/idquery.wxs idquery_upgrade_code REGEX "UpgradeCode=")
   string(REGEX REPLACE ".*UpgradeCode=\"([-0-9A-F]+)\".*" "\\1" idquery_upgrade_code "${idquery_upgrade_code}")
   set(stage ${CMAKE_BINARY_DIR}/msi)
+  set(idquery_sign_staged)
+  set(idquery_sign_msi)
+  if(idquery_sign)
+    set(idquery_sign_staged COMMAND sh ${idquery_sign} ${stage}/idquery.exe ${stage}/idquery-cli.exe
+                            ${stage}/idquery.dll)
+    set(idquery_sign_msi COMMAND sh ${idquery_sign} ${IDQUERY_MSI})
+  endif()
   add_custom_command(OUTPUT ${IDQUERY_MSI}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
     # strip writes the time into a PE header unless SOURCE_DATE_EPOCH names one: that of the link.
@@ -92,6 +119,7 @@ if(IDQUERY_WIXL AND IDQUERY_MSIBUILD AND TARGET idquery)
             ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${stage} --strip
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/windows/idquery.wxs
             ${PROJECT_SOURCE_DIR}/ui/icon/MAINICON.ico ${stage}
+    ${idquery_sign_staged}
     COMMAND ${CMAKE_COMMAND} -E chdir ${stage}
             ${IDQUERY_WIXL} -a x64 -D Version=${PROJECT_VERSION} -o ${IDQUERY_MSI} idquery.wxs
     # Another build of the same version (a new product code) replaces it, not installs beside it:
@@ -111,6 +139,7 @@ if(IDQUERY_WIXL AND IDQUERY_MSIBUILD AND TARGET idquery)
     COMMAND ${IDQUERY_MSIBUILD} ${IDQUERY_MSI} -i ${CMAKE_CURRENT_LIST_DIR}/windows/_ForceCodepage.idt
     COMMAND ${IDQUERY_MSIBUILD} ${IDQUERY_MSI} -q
             "UPDATE `Shortcut` SET `Name` = '身份证信息查询软件' WHERE `Shortcut` = 'WindowShortcut'"
+    ${idquery_sign_msi}
     DEPENDS idquery idquery-cli idquery_library ${CMAKE_CURRENT_LIST_DIR}/windows/idquery.wxs
             ${CMAKE_CURRENT_LIST_DIR}/windows/README.txt ${CMAKE_CURRENT_LIST_DIR}/windows/_ForceCodepage.idt
             ${CMAKE_CURRENT_LIST_DIR}/windows/Environment.idt ${CMAKE_CURRENT_LIST_DIR}/windows/Condition.idt

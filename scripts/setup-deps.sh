@@ -53,6 +53,7 @@ if [[ "${IDQUERY_WINDOWS:-0}" == 1 ]]; then
     nsis                        # cpack -G NSIS: the Windows installer
     wixl msitools               # the MSI (wixl), and setting what wixl leaves out (msibuild)
     tmux                        # a terminal for the console test
+    osslsigncode openssl        # signing the programs and installers; a throwaway certificate for its test
   )
 fi
 if [[ "${IDQUERY_FRESH_MACHINE:-0}" == 1 ]]; then
