@@ -37,7 +37,7 @@ constexpr int SystemColorIndex(TColor color) { return static_cast<int>(color & 0
 // A font as a form designer stores it; a negative Height is the character height in pixels
 // (without internal leading), a positive one the cell height.
 struct TFont {
-  std::string Name;  // GBK; missing families fall back as Application::Initialize arranges
+  std::string Name;  // GBK; a backend draws a design name the system lacks in faces it has
   int Height = -11;
   bool Bold = false;
   TColor Color = clWindowText;

@@ -249,6 +249,19 @@ class FormTest : public QObject {
     }
   }
 
+  // The window's font draws its Chinese in the face of the labels' 宋体, as a Chinese-language
+  // system does, not in whichever CJK face the system would pick to stand in for a Latin font.
+  void windowFontDrawsChineseInTheLabelsFace() {
+    const QString face = QFontInfo(Label("Label9")->font()).family();
+    for (const QFont& font : {Button1()->font(), Edit1()->font(), Label("Label4")->font()}) {
+      QTextLayout layout(U("查询"), font);
+      layout.beginLayout();
+      layout.createLine();
+      layout.endLayout();
+      for (const QGlyphRun& run : layout.glyphRuns()) QCOMPARE(run.rawFont().familyName(), face);
+    }
+  }
+
   void resizingTheWindowMovesNothing() {
     Window()->resize(400, 300);
     QCOMPARE(Button1()->geometry(), QRect(152, 25, 65, 25));

@@ -32,20 +32,6 @@ int platformArgc = 1;
 char platformArg0[] = "idquery";
 char* platformArgv[] = {platformArg0, nullptr};
 
-void SubstituteDesignFonts() {
-  // Fontconfig knows neither name. 宋体 is SimSun where it is installed, else the CJK font the
-  // package depends on first, WenQuanYi Micro Hei, whose strokes keep the result colours at 13
-  // pixels, else a Song face. The same fonts draw the Chinese that "MS Sans Serif" cannot, as on
-  // a Chinese-language system; simplified-Chinese forms come first, so Chinese is never drawn in
-  // another locale's forms.
-  const QStringList chineseFaces = {"SimSun",           "NSimSun",           "WenQuanYi Micro Hei",
-                                    "AR PL UMing CN",   "Noto Serif CJK SC", "Noto Sans CJK SC",
-                                    "WenQuanYi Zen Hei"};
-  QFont::insertSubstitutions(QString::fromUtf8("宋体"), chineseFaces);
-  QFont::insertSubstitutions("MS Sans Serif",
-                             QStringList{"Microsoft Sans Serif", "DejaVu Sans"} + chineseFaces);
-}
-
 QKeySequence CtrlKeySequence(const TMenuItem& item) {
   return QKeySequence(QKeyCombination(Qt::ControlModifier, static_cast<Qt::Key>(item.CtrlKey)));
 }
@@ -148,9 +134,10 @@ TApplication::~TApplication() = default;
 
 void TApplication::Initialize() {
   if (platform_) return;
-  const backend::TDisplayCheck display(platformArg0);
-  SubstituteDesignFonts();
-  platform_ = std::make_unique<Platform>();
+  {
+    const backend::TDisplayWatch display(platformArg0);
+    platform_ = std::make_unique<Platform>();
+  }
   // Qt's texts are English already: for English, or no language set, no file is looked for.
   const QLocale locale;
   if (locale.language() != QLocale::English && locale.language() != QLocale::C &&

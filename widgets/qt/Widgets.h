@@ -14,8 +14,6 @@
 #include <optional>
 #include <string_view>
 
-struct xcb_connection_t;
-
 namespace idq::backend {
 
 // Catches what escapes any other event handler, for the same box.
@@ -25,19 +23,18 @@ class ApplicationFace : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Ends the process with one line on standard error and status 1 when the window system that Qt
-// would open, X, cannot be reached: Qt's platform plugin would abort the process instead. The
-// connection it opens stays open while it lives: held until Qt has connected, so that an X server
-// with no other client (Xvfb) does not reset between the two, which takes tens of milliseconds.
-class TDisplayCheck {
+// While it lives, it ends the process with one line on standard error and status 1 when Qt
+// cannot open the display of the window system it would use, X: Qt's platform plugin would abort
+// the process instead. It watches what Qt says, so that it costs nothing when the display opens.
+class TDisplayWatch {
  public:
-  explicit TDisplayCheck(const char* programName);
-  ~TDisplayCheck();
-  TDisplayCheck(const TDisplayCheck&) = delete;
-  TDisplayCheck& operator=(const TDisplayCheck&) = delete;
+  explicit TDisplayWatch(const char* programName);
+  ~TDisplayWatch();
+  TDisplayWatch(const TDisplayWatch&) = delete;
+  TDisplayWatch& operator=(const TDisplayWatch&) = delete;
 
  private:
-  xcb_connection_t* connection_ = nullptr;
+  bool watching_ = false;
 };
 
 // Draws the group box as the platform it imitates does: an etched frame whose top line runs
