@@ -3,9 +3,9 @@
 # under one Xvfb, started in turn, each measured from just before it is spawned to the line
 # "first-paint-ms N" that it writes at the first paint of its top-level window (with
 # IDQUERY_REPORT_FIRST_PAINT=quit it then quits); peak memory is the process's maximum resident
-# size from wait4. Medians of RUNS runs (default 15) of each, after one warm-up run of each. The
-# bare window also runs with a Chinese label, for reference: the share of the gap that is the cost
-# of drawing Chinese at all.
+# size from wait4. Medians of RUNS runs (default 15) of each, after one warm-up run of each, with
+# their quartiles and those of the ratio of each round's pair. The bare window also runs with a
+# Chinese label, the goal's baseline: it carries the cost of drawing Chinese at all.
 # Expects build-bench to hold both programs (bench/run.sh builds them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -65,13 +65,22 @@ finally:
 medians = {name: (statistics.median(s[0] for s in runs_),
                   statistics.median(s[1] for s in runs_) / 1024)
            for name, runs_ in samples.items()}
-print(f"{'window start-up, median of ' + str(runs):34} {'first paint ms':>15} {'peak memory MB':>15}")
+quartiles = {name: statistics.quantiles([s[0] for s in runs_], n=4)
+             for name, runs_ in samples.items()}
+print(f"{'window start-up, median of ' + str(runs):34} {'first paint ms':>15} {'quartiles ms':>15} "
+      f"{'peak memory MB':>15}")
 for name, (ms, mb) in medians.items():
-    print(f"{name:34} {ms:15.1f} {mb:15.1f}")
+    q1, _, q3 = quartiles[name]
+    print(f"{name:34} {ms:15.1f} {f'{q1:.1f} to {q3:.1f}':>15} {mb:15.1f}")
 for name, label in (("bare Qt window, one QLabel", "ratio to one QLabel"),
                     ("bare Qt window, Chinese QLabel", "ratio to the Chinese QLabel")):
-    print(f"{label:34} {medians['idquery'][0] / medians[name][0]:15.2f} "
+    print(f"{label:34} {medians['idquery'][0] / medians[name][0]:15.2f} {'':15} "
           f"{medians['idquery'][1] / medians[name][1]:15.2f}")
+# The spread of the goal's ratio: the window against the Chinese label of the same round.
+pairs = [window[0] / chinese[0] for window, chinese in
+         zip(samples["idquery"], samples["bare Qt window, Chinese QLabel"])]
+q1, pairMedian, q3 = statistics.quantiles(pairs, n=4)
+print(f"{'ratio of each pair, quartiles':34} {pairMedian:15.2f} {f'{q1:.2f} to {q3:.2f}':>15}")
 ratio = medians['idquery'][0] / medians["bare Qt window, Chinese QLabel"][0]
 print(f"goal: first paint / the Chinese QLabel's {ratio:.2f}, goal 1.15: "
       f"{'met' if ratio <= 1.15 else 'not met'}")
