@@ -175,8 +175,9 @@ if(IDQUERY_BUILD_DATABASES)
   list(APPEND CPACK_COMPONENTS_ALL postgresql mariadb)
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The members of a package are 0644 whatever the umask of whoever packs.
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebMemberModes.cmake)
+# The members of a package are 0644 whatever the umask of whoever packs; Multi-Arch as in
+# debian/control.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebPostBuild.cmake)
 set(CPACK_IDQUERY_PYTHON ${Python3_EXECUTABLE})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -19,3 +19,9 @@ endif()
 if(CPACK_INSTALLED_DIRECTORIES)
   set(CPACK_PACKAGING_INSTALL_PREFIX "")
 endif()
+
+# A zip stores its files' times as local times: in UTC, so that the time zone of whoever packs
+# does not change the archive.
+if(CPACK_GENERATOR STREQUAL "ZIP")
+  set(ENV{TZ} UTC0)
+endif()

@@ -98,13 +98,25 @@ set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "Call un.IdqueryRemoveFromPath")
 # The MSI for managed PCs (cmake --build build-windows --target msi), from windows/idquery.wxs
 # with msitools' wixl, from a stripped install of the build. wixl leaves the database without a
 # code page and drops the shortcut's Chinese name, so both are set afterwards with msibuild.
+# The same sources give the same MSI (windows/msi_stamp.py): the product code is named by the
+# version and what the package holds, the package code by the finished database, and every time
+# in it is SOURCE_DATE_EPOCH, as cpack takes it.
 find_program(IDQUERY_WIXL wixl)
 find_program(IDQUERY_MSIBUILD msibuild)
-if(IDQUERY_WIXL AND IDQUERY_MSIBUILD AND TARGET idquery)
+execute_process(COMMAND ${Python3_EXECUTABLE} -c "import olefile" RESULT_VARIABLE idquery_no_olefile
+                OUTPUT_QUIET ERROR_QUIET)
+if(IDQUERY_WIXL AND IDQUERY_MSIBUILD AND idquery_no_olefile EQUAL 0 AND TARGET idquery)
   set(IDQUERY_MSI ${CMAKE_BINARY_DIR}/${CPACK_PACKAGE_FILE_NAME}.msi)
   file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/windows/idquery.wxs idquery_upgrade_code REGEX "UpgradeCode=")
   string(REGEX REPLACE ".*UpgradeCode=\"([-0-9A-F]+)\".*" "\\1" idquery_upgrade_code "${idquery_upgrade_code}")
   set(stage ${CMAKE_BINARY_DIR}/msi)
+  set(idquery_msi_stamp ${CMAKE_CURRENT_LIST_DIR}/windows/msi_stamp.py)
+  set(idquery_with_source_date_epoch ${CMAKE_COMMAND} -DCPACK_IDQUERY_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+      -P ${CMAKE_CURRENT_LIST_DIR}/windows/WithSourceDateEpoch.cmake --)
+  # What goes into the package besides the staged files: the tables and the steps below.
+  set(idquery_msi_sources ${CMAKE_CURRENT_LIST_DIR}/windows/_ForceCodepage.idt
+      ${CMAKE_CURRENT_LIST_DIR}/windows/Environment.idt ${CMAKE_CURRENT_LIST_DIR}/windows/Condition.idt
+      ${CMAKE_CURRENT_LIST_FILE})
   set(idquery_sign_staged)
   set(idquery_sign_msi)
   if(idquery_sign)
@@ -120,6 +132,8 @@ if(IDQUERY_WIXL AND IDQUERY_MSIBUILD AND TARGET idquery)
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/windows/idquery.wxs
             ${PROJECT_SOURCE_DIR}/ui/icon/MAINICON.ico ${stage}
     ${idquery_sign_staged}
+    COMMAND ${idquery_with_source_date_epoch} ${Python3_EXECUTABLE} -B ${idquery_msi_stamp} codes
+            ${stage} ${PROJECT_VERSION} ${idquery_upgrade_code} ${stage}/codes.wxi ${idquery_msi_sources}
     COMMAND ${CMAKE_COMMAND} -E chdir ${stage}
             ${IDQUERY_WIXL} -a x64 -D Version=${PROJECT_VERSION} -o ${IDQUERY_MSI} idquery.wxs
     # Another build of the same version (a new product code) replaces it, not installs beside it:
@@ -139,10 +153,11 @@ if(IDQUERY_WIXL AND IDQUERY_MSIBUILD AND TARGET idquery)
     COMMAND ${IDQUERY_MSIBUILD} ${IDQUERY_MSI} -i ${CMAKE_CURRENT_LIST_DIR}/windows/_ForceCodepage.idt
     COMMAND ${IDQUERY_MSIBUILD} ${IDQUERY_MSI} -q
             "UPDATE `Shortcut` SET `Name` = '身份证信息查询软件' WHERE `Shortcut` = 'WindowShortcut'"
+    COMMAND ${idquery_with_source_date_epoch} ${Python3_EXECUTABLE} -B ${idquery_msi_stamp} summary
+            ${IDQUERY_MSI}
     ${idquery_sign_msi}
     DEPENDS idquery idquery-cli idquery_library ${CMAKE_CURRENT_LIST_DIR}/windows/idquery.wxs
-            ${CMAKE_CURRENT_LIST_DIR}/windows/README.txt ${CMAKE_CURRENT_LIST_DIR}/windows/_ForceCodepage.idt
-            ${CMAKE_CURRENT_LIST_DIR}/windows/Environment.idt ${CMAKE_CURRENT_LIST_DIR}/windows/Condition.idt
+            ${CMAKE_CURRENT_LIST_DIR}/windows/README.txt ${idquery_msi_sources} ${idquery_msi_stamp}
     VERBATIM)
   add_custom_target(msi DEPENDS ${IDQUERY_MSI})
 endif()

@@ -88,22 +88,13 @@ sys.exit(f"windows: texts with LF line ends in the zip: {bare}" if bare or not t
 
 # The installer: built with NSIS, then installed, started and uninstalled in the prefix.
 (cd build-windows && cpack -G NSIS >/dev/null)
-# The zip and the installer are reproducible: packed again from programs linked anew, under
-# umask 002, they are the same.
-packed=(build-windows/idquery-1.1.0-windows-x64.zip build-windows/idquery-1.1.0-windows-x64.exe)
-for file in "${packed[@]}"; do cp "$file" "build-windows/Testing/first-${file##*.}"; done
-rm build-windows/lib/idquery.dll build-windows/ui/idquery.exe build-windows/cli/idquery-cli.exe
-cmake --build build-windows -j "$jobs" >/dev/null
-(cd build-windows && umask 002 && cpack -G ZIP >/dev/null && cpack -G NSIS >/dev/null)
-for file in "${packed[@]}"; do
-  cmp -s "$file" "build-windows/Testing/first-${file##*.}" ||
-    { echo "windows: $file differs when linked and packed again" >&2; exit 1; }
-  rm "build-windows/Testing/first-${file##*.}"
-done
 /usr/bin/python3 -B tests/windows/version_info.py 1.1.0 build-windows/idquery-1.1.0-windows-x64.exe
 tests/windows/installer_e2e.sh build-windows/idquery-1.1.0-windows-x64.exe
 # The MSI: built with wixl, then upgraded over an older version, run and removed in the prefix.
 cmake --build build-windows --target msi >/dev/null
+# The zip, the installer and the MSI are reproducible: the same sources built again in a folder of
+# another length, in another time zone and under umask 002, give the same files.
+tests/packaging/reproducible.sh build-windows
 tests/windows/msi_e2e.sh build-windows/idquery-1.1.0-windows-x64.msi 1.1.0
 
 # Signing, as with a real certificate: a throwaway one made here signs the programs and the DLL

@@ -10,7 +10,7 @@ names() { for deb in "$1"/*.deb; do dpkg-deb --field "$deb" Package; done | sort
 files() { dpkg-deb --contents "$1" | awk '$6 != "./" { print $1, $6 }' | sort; }
 fields() {
   local field value
-  for field in Package Version Architecture Section Priority Depends Recommends Suggests; do
+  for field in Package Version Architecture Multi-Arch Section Priority Depends Recommends Suggests; do
     value=$(dpkg-deb --field "$1" "$field")
     [[ $field == Depends ]] && value=$(tr ',' '\n' <<<"$value" | sed 's/^ *//' | sort | paste -sd,)
     echo "$field: $value"
