@@ -62,6 +62,15 @@ if(IDQUERY_BUILD_GUI)
   set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 endif()
 
+# The installer's winget manifest (windows/WingetManifest.cmake), beside it in winget/, when the
+# address it will be published at is given at release time: there is no address before that.
+set(IDQUERY_WINGET_URL "" CACHE STRING
+    "The https address the NSIS installer is published at, for its winget manifest; empty: no manifest")
+set(CPACK_IDQUERY_WINGET_URL ${IDQUERY_WINGET_URL})
+set(CPACK_IDQUERY_PYTHON ${Python3_EXECUTABLE})
+set(CPACK_IDQUERY_BINARY_DIR ${CMAKE_BINARY_DIR})
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/WingetManifest.cmake)
+
 # CPack's own script, with the installer's additions (windows/installer.nsh): its one English
 # question in the language of the pages, the option to put idquery-cli on the PATH (a box on the
 # last page, or /PATH), and no empty key of ours left in the registry after uninstalling.
@@ -124,7 +133,9 @@ if(IDQUERY_WIXL AND IDQUERY_MSIBUILD AND idquery_no_olefile EQUAL 0 AND TARGET i
                             ${stage}/idquery.dll)
     set(idquery_sign_msi COMMAND sh ${idquery_sign} ${IDQUERY_MSI})
   endif()
-  add_custom_command(OUTPUT ${IDQUERY_MSI}
+  # Made anew on every build of the target: its times follow the last commit, which no file
+  # dependency sees change.
+  add_custom_target(msi BYPRODUCTS ${IDQUERY_MSI}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
     # strip writes the time into a PE header unless SOURCE_DATE_EPOCH names one: that of the link.
     COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
@@ -133,7 +144,7 @@ if(IDQUERY_WIXL AND IDQUERY_MSIBUILD AND idquery_no_olefile EQUAL 0 AND TARGET i
             ${PROJECT_SOURCE_DIR}/ui/icon/MAINICON.ico ${stage}
     ${idquery_sign_staged}
     COMMAND ${idquery_with_source_date_epoch} ${Python3_EXECUTABLE} -B ${idquery_msi_stamp} codes
-            ${stage} ${PROJECT_VERSION} ${idquery_upgrade_code} ${stage}/codes.wxi ${idquery_msi_sources}
+            ${stage} ${PROJECT_VERSION} ${idquery_upgrade_code} ${stage}/build.wxi ${idquery_msi_sources}
     COMMAND ${CMAKE_COMMAND} -E chdir ${stage}
             ${IDQUERY_WIXL} -a x64 -D Version=${PROJECT_VERSION} -o ${IDQUERY_MSI} idquery.wxs
     # Another build of the same version (a new product code) replaces it, not installs beside it:
@@ -156,8 +167,6 @@ if(IDQUERY_WIXL AND IDQUERY_MSIBUILD AND idquery_no_olefile EQUAL 0 AND TARGET i
     COMMAND ${idquery_with_source_date_epoch} ${Python3_EXECUTABLE} -B ${idquery_msi_stamp} summary
             ${IDQUERY_MSI}
     ${idquery_sign_msi}
-    DEPENDS idquery idquery-cli idquery_library ${CMAKE_CURRENT_LIST_DIR}/windows/idquery.wxs
-            ${CMAKE_CURRENT_LIST_DIR}/windows/README.txt ${idquery_msi_sources} ${idquery_msi_stamp}
     VERBATIM)
-  add_custom_target(msi DEPENDS ${IDQUERY_MSI})
+  add_dependencies(msi idquery idquery-cli idquery_library)
 endif()

@@ -53,6 +53,7 @@ if [[ "${IDQUERY_WINDOWS:-0}" == 1 ]]; then
     nsis                        # cpack -G NSIS: the Windows installer
     wixl msitools               # the MSI (wixl), and setting what wixl leaves out (msibuild)
     python3-olefile             # the MSI's package code and summary times, for a reproducible MSI
+    python3-yaml                # reading the winget manifest back in its test
     tmux                        # a terminal for the console test
     osslsigncode openssl        # signing the programs and installers; a throwaway certificate for its test
   )

@@ -86,8 +86,10 @@ bare = [n for n in texts if b"\n" in zipfile.ZipFile(sys.argv[1]).read(n).replac
 sys.exit(f"windows: texts with LF line ends in the zip: {bare}" if bare or not texts else 0)' \
   build-windows/*.zip
 
-# The installer: built with NSIS, then installed, started and uninstalled in the prefix.
+# The installer: built with NSIS, then installed, started and uninstalled in the prefix. Without
+# the address it is published at, it gets no winget manifest.
 (cd build-windows && cpack -G NSIS >/dev/null)
+[[ ! -e build-windows/winget ]] || { echo "windows: a winget manifest without an address" >&2; exit 1; }
 /usr/bin/python3 -B tests/windows/version_info.py 1.1.0 build-windows/idquery-1.1.0-windows-x64.exe
 tests/windows/installer_e2e.sh build-windows/idquery-1.1.0-windows-x64.exe
 # The MSI: built with wixl, then upgraded over an older version, run and removed in the prefix.
@@ -99,14 +101,18 @@ tests/windows/msi_e2e.sh build-windows/idquery-1.1.0-windows-x64.msi 1.1.0
 
 # Signing, as with a real certificate: a throwaway one made here signs the programs and the DLL
 # (in the zip), both installers and the uninstaller, and osslsigncode verifies each against it.
-# The build is left unsigned again.
+# The signed installer, as released, gets its winget manifest for an address of the test's. The
+# build is left unsigned again, without an address.
 signing=$PWD/build-windows/Testing/signing
 rm -rf "$signing" && mkdir -p "$signing"
 openssl req -x509 -newkey rsa:2048 -nodes -keyout "$signing/key.pem" -out "$signing/cert.pem" \
   -days 1 -subj "/CN=idquery test signing" -addext extendedKeyUsage=codeSigning 2>/dev/null
+address=https://release.test/idquery-1.1.0-windows-x64.exe
 cmake -S . -B build-windows -DIDQUERY_SIGN_CERT="$signing/cert.pem" \
-  -DIDQUERY_SIGN_KEY="$signing/key.pem" >/dev/null
+  -DIDQUERY_SIGN_KEY="$signing/key.pem" -DIDQUERY_WINGET_URL="$address" >/dev/null
 (cd build-windows && cpack -G ZIP >/dev/null && cpack -G NSIS >/dev/null)
+/usr/bin/python3 -B tests/windows/winget_manifest.py build-windows/winget/idquery.idquery/1.1.0 \
+  build-windows/idquery-1.1.0-windows-x64.exe 1.1.0 "$address"
 cmake --build build-windows --target msi >/dev/null
 /usr/bin/python3 -B -c 'import sys, zipfile
 archive = zipfile.ZipFile(sys.argv[1])
@@ -124,6 +130,6 @@ for file in "$signing"/*.exe "$signing"/*.dll "$installer" build-windows/idquery
     { echo "windows: $file is not signed with the test certificate" >&2; exit 1; }
 done
 echo "windows: signed and verified: $(cd "$signing" && ls ./*.exe ./*.dll | tr '\n' ' ')installer, MSI"
-cmake -S . -B build-windows -DIDQUERY_SIGN_CERT= -DIDQUERY_SIGN_KEY= >/dev/null
-rm -rf "$signing"
+cmake -S . -B build-windows -DIDQUERY_SIGN_CERT= -DIDQUERY_SIGN_KEY= -DIDQUERY_WINGET_URL= >/dev/null
+rm -rf "$signing" build-windows/winget
 echo "windows: built and tested in $((SECONDS - started)) s"

@@ -1,9 +1,10 @@
 """Makes the MSI the same from every build of the same sources.
 
 codes STAGE VERSION UPGRADE_CODE OUT.wxi [FILE...]
-    Gives every staged file the time SOURCE_DATE_EPOCH (the cabinet stores them) and writes the
-    product code into OUT.wxi for wixl: a name-based UUID of the upgrade code, the version and
-    the content of the staged files and of FILE... (what else goes into the package). Another
+    Gives every staged file the time SOURCE_DATE_EPOCH (the cabinet stores them) and writes for
+    wixl into OUT.wxi the product code, a name-based UUID of the upgrade code, the version and
+    the content of the staged files and of FILE... (what else goes into the package), and the
+    size of the files STAGE/idquery.wxs installs, for the list of installed programs. Another
     build of the same version that differs gets another product code, so it replaces the one
     installed (the upgrade table takes the same version in); the same build gets the same one.
 
@@ -19,6 +20,7 @@ import struct
 import sys
 import time
 import uuid
+import xml.etree.ElementTree
 
 import olefile
 
@@ -62,8 +64,19 @@ def codes(stage, version, upgrade, out, *others):
     with open(out, "w", encoding="utf-8") as wxi:
         wxi.write(
             '<?xml version="1.0" encoding="utf-8"?>\n<Include>\n'
-            f'  <?define ProductCode = "{product[1:-1]}"?>\n</Include>\n'
+            f'  <?define ProductCode = "{product[1:-1]}"?>\n'
+            f'  <?define InstalledSize = "{installed_kib(stage)}"?>\n</Include>\n'
         )
+
+
+def installed_kib(stage):
+    """The size of the files the package installs, in KiB as Windows lists programs' sizes."""
+    files = xml.etree.ElementTree.parse(os.path.join(stage, "idquery.wxs")).getroot()
+    total = sum(
+        os.path.getsize(os.path.join(stage, element.get("Source")))
+        for element in files.iter("{http://schemas.microsoft.com/wix/2006/wi}File")
+    )
+    return (total + 1023) // 1024
 
 
 def summary(msi):

@@ -4,9 +4,8 @@
 # into Program Files\idquery for every user with the Start-menu shortcut and one entry in the
 # list of installed programs, also when another build of the same version is installed over it,
 # and the folder on every user's PATH with ADDTOPATH=1 (only then), and the older one is refused
-# over it; the installed idquery-cli.exe
-# runs; msiexec /x /qn removes it all,
-# our registry key included.
+# over it; the installed idquery-cli.exe runs; the entry names the folder, the size and a quiet
+# uninstall (msiexec /x /qn), which removes it all, our registry key included.
 # Needs the prefix of WINEPREFIX, msitools (msibuild) and python3.
 # Usage: msi_e2e.sh IDQUERY.MSI VERSION
 set -euo pipefail
@@ -78,8 +77,20 @@ link=$(shortcut)
 grep -a -q -F 'idquery\idquery.exe' "$link" || fail "the shortcut does not start the installed idquery.exe"
 installed=$(wine 'C:\Program Files\idquery\idquery-cli.exe' --version | tr -d '\r')
 [[ $installed == "idquery-cli $version" ]] || fail "the installed idquery-cli says \"$installed\""
+# Its entry in the list of installed programs: the folder, the size of the installed files in
+# KiB, and a quiet uninstall, which removes it below.
+product=$(msiinfo export "$msi" Property | tr -d '\r' | awk '$1 == "ProductCode" { print $2 }')
+entry=$(wine reg query "$uninstall\\$product" 2>/dev/null | tr -d '\r')
+value() { sed -n "s/^ *$1 *REG_[A-Z_]* *//p" <<<"$entry"; }
+[[ $(value InstallLocation) == 'C:\Program Files\idquery\' ]] ||
+  fail "the entry's install location is \"$(value InstallLocation)\""
+size=$(find "$folder" -type f -printf '%s\n' | awk '{ total += $1 } END { print int((total + 1023) / 1024) }')
+[[ $(value Size) == "$size" ]] || fail "the entry's size is \"$(value Size)\" KiB, the files take $size"
+quiet=$(value QuietUninstallString)
+[[ $quiet == "MsiExec.exe /X$product /qn" ]] || fail "the entry's quiet uninstall is \"$quiet\""
 
-wine msiexec /x "$(winepath -w "$msi")" /qn || fail "msiexec /x failed"
+read -r -a quiet <<<"$quiet"
+wine "${quiet[@]}" || fail "the entry's quiet uninstall failed"
 [[ ! -e $folder ]] || fail "msiexec /x left $(ls "$folder")"
 [[ -z $(shortcut) ]] || fail "msiexec /x left the shortcut"
 [[ -z $(entries) ]] || fail "msiexec /x left the installed programs' entry"
