@@ -128,27 +128,37 @@ void ReportPerQuery(benchmark::State& state, std::size_t queries) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Every input of the workload queried on `table`, each search made by `findRow`.
-void QueryEveryInput(benchmark::State& state, const TDivisionTable& table, TRowFinder findRow) {
+// Every input of the workload given to `query`.
+template <typename Query>
+void QueryEveryInput(benchmark::State& state, Query query) {
   const TWorkload& workload = Workload();
   for (auto _ : state) {
-    for (const std::string& input : workload.inputs) {
-      benchmark::DoNotOptimize(QueryIdNumber(input, table, findRow));
-    }
+    for (const std::string& input : workload.inputs) benchmark::DoNotOptimize(query(input));
   }
   ReportPerQuery(state, workload.inputs.size());
 }
 
 void BM_QueryIdNumber(benchmark::State& state) {
-  QueryEveryInput(state, Workload().table, FindFirstRowContaining);
+  QueryEveryInput(state,
+                  [](std::string_view input) { return QueryIdNumber(input, Workload().table); });
+}
+
+// The same query, its texts as a view: what the library, the command-line tool and the other
+// programs take.
+void BM_ViewIdNumber(benchmark::State& state) {
+  QueryEveryInput(state,
+                  [](std::string_view input) { return ViewIdNumber(input, Workload().table); });
 }
 
 void BM_QueryWithoutIndex(benchmark::State& state) {
-  QueryEveryInput(state, Workload().unindexed, FindFirstRowContaining);
+  QueryEveryInput(
+      state, [](std::string_view input) { return QueryIdNumber(input, Workload().unindexed); });
 }
 
 void BM_QueryRowByRow(benchmark::State& state) {
-  QueryEveryInput(state, Workload().table, test::FindRowByRow);
+  QueryEveryInput(state, [](std::string_view input) {
+    return QueryIdNumber(input, Workload().table, test::FindRowByRow);
+  });
 }
 
 void BM_MemchrFloor(benchmark::State& state) {
@@ -197,6 +207,7 @@ void BM_LibraryBatchUtf8(benchmark::State& state) {
 }
 
 BENCHMARK(BM_QueryIdNumber)->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(BM_ViewIdNumber)->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(BM_QueryWithoutIndex)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_QueryRowByRow)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_MemchrFloor)->Unit(benchmark::kMillisecond)->Repetitions(9);

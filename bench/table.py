@@ -5,6 +5,7 @@ import sys
 
 NAMES = {
     "BM_QueryIdNumber": "QueryIdNumber",
+    "BM_ViewIdNumber": "ViewIdNumber (the texts as a view)",
     "BM_QueryWithoutIndex": "same, table without index (a)",
     "BM_QueryRowByRow": "same, row-by-row search (b)",
     "BM_MemchrFloor": "memchr floor over the bytes to scan (c)",
@@ -28,6 +29,8 @@ def main(path):
     print()
     print(f"{'goal':58} {'ratio':>7} {'goal':>7}")
     goal("QueryIdNumber / memchr floor (c)", query / medians["BM_MemchrFloor"], 0.40)
+    goal("ViewIdNumber / memchr floor (c)", medians["BM_ViewIdNumber"] / medians["BM_MemchrFloor"],
+         0.40)
     for name in ("BM_LibraryBatchGbk", "BM_LibraryBatchUtf8"):
         goal(f"{NAMES[name]} / QueryIdNumber", medians[name] / query, 1.15)
 

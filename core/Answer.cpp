@@ -1,20 +1,36 @@
 #include "Answer.h"
 
 namespace idq {
+namespace {
 
-TAnswer AnswerIdNumber(std::string_view inputText, const TDivisionTable& table,
-                       const TCodeHistory* history, TCivilDate today, TRowFinder findRow) {
-  // The window's texts are made in place, not moved in.
-  TAnswer answer{QueryIdNumber(inputText, table, findRow), TInvalidReason::Length, {}, {}, {}};
-  if (history == nullptr) return answer;
+// The fields for programs beside the window's texts, which the answer holds.
+void Complete(TAnswer& answer, std::string_view inputText, const TDivisionTable& table,
+              const TCodeHistory* history, TCivilDate today, TRowFinder findRow) {
+  if (history == nullptr) return;
   const std::string_view working =
-      answer.shown.UpgradedNumber.empty() ? inputText : answer.shown.UpgradedNumber;
+      answer.shown.UpgradedNumber.empty() ? inputText : answer.shown.UpgradedNumber.View();
   answer.reason = CheckNumber(inputText, *history, today);
   answer.code = AnswerCode(working, *history, table, findRow);
   if (const std::optional<TCivilDate> birth = BirthDateOf(working)) {
     answer.birthDate = IsoDate(*birth);
   }
   answer.sexCode = SexCode(working);
+}
+
+}  // namespace
+
+TAnswer AnswerIdNumber(std::string_view inputText, const TDivisionTable& table,
+                       const TCodeHistory* history, TCivilDate today) {
+  // The window's texts are made in place, not copied in.
+  TAnswer answer{ViewIdNumber(inputText, table), TInvalidReason::Length, {}, {}, {}};
+  Complete(answer, inputText, table, history, today, FindFirstRowContaining);
+  return answer;
+}
+
+TAnswer AnswerIdNumber(std::string_view inputText, const TDivisionTable& table,
+                       const TCodeHistory* history, TCivilDate today, TRowFinder findRow) {
+  TAnswer answer{ViewIdNumber(inputText, table, findRow), TInvalidReason::Length, {}, {}, {}};
+  Complete(answer, inputText, table, history, today, findRow);
   return answer;
 }
 

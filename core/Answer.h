@@ -31,7 +31,7 @@ namespace idq {
 
 // Every field of one query's answer. The window's texts are in GBK, as the query makes them.
 struct TAnswer {
-  TQueryResult shown;                              // the texts and colours the window shows
+  TQueryView shown;                                // the texts and colours the window shows
   TInvalidReason reason = TInvalidReason::Length;  // None when the number is valid
   TCodeAnswer code;
   std::string birthDate;  // YYYY-MM-DD; empty when the number holds no real date
@@ -40,10 +40,12 @@ struct TAnswer {
 
 // The answer to `inputText`, as QueryIdNumber gives it, and with the fields for programs (those
 // of kProgramTrait): its validity on `today`, and its code in the revisions of `history`. Without
-// a history only the window's fields are worked out, and the others keep their defaults.
+// a history only the window's fields are worked out, and the others keep their defaults. Its
+// texts view the table's names, so the table must outlive it.
 TAnswer AnswerIdNumber(std::string_view inputText, const TDivisionTable& table,
-                       const TCodeHistory* history, TCivilDate today,
-                       TRowFinder findRow = FindFirstRowContaining);
+                       const TCodeHistory* history, TCivilDate today);
+TAnswer AnswerIdNumber(std::string_view inputText, const TDivisionTable& table,
+                       const TCodeHistory* history, TCivilDate today, TRowFinder findRow);
 
 enum class TFieldType {
   Input,  // the input as the caller gave it, which each face writes in its own way

@@ -21,15 +21,49 @@ std::string Concatenate(std::span<const std::string_view> pieces) {
   return text;
 }
 
+// The pieces one after the other, written to `out`; gives the end of what it wrote.
+char* WritePieces(std::span<const std::string_view> pieces, char* out) {
+  for (std::string_view piece : pieces) out = std::copy(piece.begin(), piece.end(), out);
+  return out;
+}
+
 // The same for pieces that each have the width given: copies of fixed sizes, which the compiler
 // makes plain moves instead of calls.
 template <std::size_t... Widths>
-std::string ConcatenateFullPieces(std::span<const std::string_view, sizeof...(Widths)> pieces) {
-  std::string text((Widths + ...), '\0');
-  char* out = text.data();
+char* WriteFullPieces(std::span<const std::string_view, sizeof...(Widths)> pieces, char* out) {
   std::size_t piece = 0;
   ((std::memcpy(out, pieces[piece++].data(), Widths), out += Widths), ...);
-  return text;
+  return out;
+}
+
+constexpr std::size_t kUnitCount = std::tuple_size_v<NumberUnits>;
+
+// The units of the first `Count` bytes and whether they are all ASCII, which they are for the
+// usual number: each its own unit, without a conversion call.
+template <std::size_t Count>
+bool LoadAsciiUnits(const char* bytes, NumberUnits& units) {
+  unsigned char high = 0;
+  for (std::size_t i = 0; i < Count; ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    units[i] = byte;
+    high |= byte;
+  }
+  return high < 0x80;
+}
+
+char CheckCharacterOf(const NumberUnits& units) {
+  std::uint32_t sum = 0;
+  for (std::size_t k = 0; k < CheckWeights.size(); ++k) {
+    // Unsigned 16-bit subtraction: a digit gives its value, a code below 48 wraps around.
+    auto value = static_cast<std::uint16_t>(units[k] - 48);
+    sum += value * static_cast<std::uint32_t>(CheckWeights[k]);
+  }
+  return CheckCharacterMap[sum % 11];
+}
+
+std::string_view SexTextOf(const NumberUnits& units) {
+  auto value = static_cast<std::uint16_t>(units[16] - 48);
+  return value % 2 == 1 ? gbk::kMale : gbk::kFemale;
 }
 
 }  // namespace
@@ -45,25 +79,21 @@ NumberUnits LoadNumberUnits(std::string_view numberText) {
   NumberUnits units{};
   // Code page 936 gives every byte below 0x80 as the unit of the same value, one byte a unit; so
   // a number of digits needs no conversion call.
-  const std::string_view first = numberText.substr(0, units.size());
-  if (IsAscii(first)) {
-    std::copy(first.begin(), first.end(), units.begin());
+  if (numberText.size() >= kUnitCount) {
+    if (LoadAsciiUnits<kUnitCount>(numberText.data(), units)) return units;
+  } else if (numberText.size() == kUnitCount - 1) {
+    if (LoadAsciiUnits<kUnitCount - 1>(numberText.data(), units)) return units;
+  } else if (IsAscii(numberText)) {
+    std::copy(numberText.begin(), numberText.end(), units.begin());
     return units;
   }
+  units = {};
   std::u16string converted = GbkPrefixToUtf16(numberText, units.size());
   std::copy(converted.begin(), converted.end(), units.begin());
   return units;
 }
 
-char ComputeCheckCharacter(const NumberUnits& units) {
-  std::uint32_t sum = 0;
-  for (std::size_t k = 0; k < CheckWeights.size(); ++k) {
-    // Unsigned 16-bit subtraction: a digit gives its value, a code below 48 wraps around.
-    auto value = static_cast<std::uint16_t>(units[k] - 48);
-    sum += value * static_cast<std::uint32_t>(CheckWeights[k]);
-  }
-  return CheckCharacterMap[sum % 11];
-}
+char ComputeCheckCharacter(const NumberUnits& units) { return CheckCharacterOf(units); }
 
 bool VerifyCheckCharacter(const NumberUnits& units, char checkCharacter) {
   char16_t last = units[17];
@@ -74,27 +104,46 @@ bool VerifyCheckCharacter(const NumberUnits& units, char checkCharacter) {
 }
 
 std::string UpgradeToEighteen(std::string_view fifteenBytes) {
+  if (fifteenBytes.size() == 15) {
+    std::string upgraded(kUpgradedSize, '\0');
+    WriteUpgradedNumber(fifteenBytes, upgraded.data());
+    return upgraded;
+  }
   // The last piece keeps the place of the check character, computed from the others.
   const std::string_view pieces[] = {CopyBytes(fifteenBytes, 1, 6), "19",
                                      CopyBytes(fifteenBytes, 7, 9), "?"};
-  std::string upgraded =
-      fifteenBytes.size() == 15 ? ConcatenateFullPieces<6, 2, 9, 1>(pieces) : Concatenate(pieces);
+  std::string upgraded = Concatenate(pieces);
   const std::string_view unchecked = std::string_view(upgraded).substr(0, upgraded.size() - 1);
   upgraded.back() = ComputeCheckCharacter(LoadNumberUnits(unchecked));
   return upgraded;
 }
 
+void WriteUpgradedNumber(std::string_view fifteenBytes, char* out) {
+  const std::string_view pieces[] = {fifteenBytes.substr(0, 6), "19", fifteenBytes.substr(6, 9)};
+  WriteFullPieces<6, 2, 9>(pieces, out);
+  out[kUpgradedSize - 1] = CheckCharacterOf(LoadNumberUnits({out, kUpgradedSize - 1}));
+}
+
 std::string MakeBirthDateText(std::string_view numberText) {
+  std::string text(kBirthDateTextLimit, '\0');
+  text.resize(WriteBirthDateText(numberText, text.data()));
+  return text;
+}
+
+std::size_t WriteBirthDateText(std::string_view numberText, char* out) {
   const std::string_view pieces[] = {CopyBytes(numberText, 7, 4),  gbk::kYear,
                                      CopyBytes(numberText, 11, 2), gbk::kMonth,
                                      CopyBytes(numberText, 13, 2), gbk::kDay};
-  return numberText.size() >= 14 ? ConcatenateFullPieces<4, 2, 2, 2, 2, 2>(pieces)
-                                 : Concatenate(pieces);
+  char* const end = numberText.size() >= 14 ? WriteFullPieces<4, 2, 2, 2, 2, 2>(pieces, out)
+                                            : WritePieces(pieces, out);
+  return static_cast<std::size_t>(end - out);
 }
 
-std::string MakeSexText(const NumberUnits& units) {
-  auto value = static_cast<std::uint16_t>(units[16] - 48);
-  return std::string(value % 2 == 1 ? gbk::kMale : gbk::kFemale);
+std::string MakeSexText(const NumberUnits& units) { return std::string(SexTextOf(units)); }
+
+TNumberReading ReadNumber(std::string_view numberText) {
+  const NumberUnits units = LoadNumberUnits(numberText);
+  return {VerifyCheckCharacter(units, CheckCharacterOf(units)), SexTextOf(units)};
 }
 
 }  // namespace idq

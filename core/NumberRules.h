@@ -34,13 +34,27 @@ bool VerifyCheckCharacter(const NumberUnits& units, char checkCharacter);
 // Bytes 1-6, "19", bytes 7-15, then the check character: "110101991301001" gives
 // "110101199913010018". The content is not examined.
 std::string UpgradeToEighteen(std::string_view fifteenBytes);
+// The same for exactly 15 bytes, written to `out`, which has room for kUpgradedSize.
+inline constexpr std::size_t kUpgradedSize = 18;
+void WriteUpgradedNumber(std::string_view fifteenBytes, char* out);
 
 // Bytes 7-10, 年, bytes 11-12, 月, bytes 13-14, 日, each cut as far as the text reaches:
 // "110101209901010017" gives 2099年01月01日.
 std::string MakeBirthDateText(std::string_view numberText);
+// The same written to `out`, which has room for kBirthDateTextLimit bytes; gives how many it wrote.
+inline constexpr std::size_t kBirthDateTextLimit = 14;
+std::size_t WriteBirthDateText(std::string_view numberText, char* out);
 
 // 男 when unit 17 minus 48 is odd, 女 when it is even.
 std::string MakeSexText(const NumberUnits& units);
+
+// What the units of a number text give: whether its check character is right, and its sex text
+// (one of the fixed texts), from one load of its units.
+struct TNumberReading {
+  bool checkPassed = false;
+  std::string_view sexText;
+};
+TNumberReading ReadNumber(std::string_view numberText);
 
 // `count` bytes from byte position `position` (from 1): fewer when the text ends first, and the
 // empty text when the position lies beyond its end.

@@ -1,37 +1,72 @@
 #include "Query.h"
 
-#include <utility>
-
-#include "NumberRules.h"
 #include "detail/GbkTexts.h"
 
 namespace idq {
+namespace {
+
+// The query, its place looked up by `lookUpPlace(workingText)`.
+template <typename LookUpPlaceOf>
+TQueryView View(std::string_view inputText, LookUpPlaceOf lookUpPlace) {
+  TQueryView view;
+  std::string_view workingText = inputText;
+  if (inputText.size() == 15) {
+    view.UpgradeNotice = gbk::kUpgradeNotice;
+    char* upgraded = view.UpgradedNumber.Own(kUpgradedSize);
+    WriteUpgradedNumber(inputText, upgraded);
+    workingText = {upgraded, kUpgradedSize};
+  }
+
+  const TNumberReading reading = ReadNumber(workingText);
+  view.CheckPassed = reading.checkPassed;
+  view.CheckText = reading.checkPassed ? gbk::kCheckPassed : gbk::kCheckFailed;
+  view.CheckColor = reading.checkPassed ? clGreen : clRed;
+  view.BirthDateText.WriteOwn([&](char* out) { return WriteBirthDateText(workingText, out); });
+  view.SexText = reading.sexText;
+
+  TPlace place = lookUpPlace(workingText);
+  view.ProvinceText = place.province;
+  view.LocalityText = place.locality;
+  return view;
+}
+
+}  // namespace
+
+TQueryView ViewIdNumber(std::string_view inputText, const TDivisionTable& table) {
+  return View(inputText, [&](std::string_view working) { return LookUpPlace(working, table); });
+}
+
+TQueryView ViewIdNumber(std::string_view inputText, const TDivisionTable& table,
+                        TRowFinder findRow) {
+  return View(inputText,
+              [&](std::string_view working) { return LookUpPlace(working, table, findRow); });
+}
+
+TQueryResult ToQueryResult(const TQueryView& view) {
+  TQueryResult result;
+  result.UpgradeNotice = view.UpgradeNotice;
+  result.UpgradedNumber = view.UpgradedNumber.View();
+  result.CheckPassed = view.CheckPassed;
+  result.CheckText = view.CheckText;
+  result.CheckColor = view.CheckColor;
+  result.BirthDateText = view.BirthDateText.View();
+  result.BirthDateColor = view.BirthDateColor;
+  result.SexText = view.SexText;
+  result.SexColor = view.SexColor;
+  result.ProvinceText = view.ProvinceText;
+  result.ProvinceColor = view.ProvinceColor;
+  result.LocalityText = view.LocalityText.View();
+  result.LocalityColor = view.LocalityColor;
+  return result;
+}
+
+TQueryResult QueryIdNumber(std::string_view inputText, const TDivisionTable& table) {
+  return ToQueryResult(ViewIdNumber(inputText, table));
+}
 
 TQueryResult QueryIdNumber(std::string_view inputText, const TDivisionTable& table,
                            TRowFinder findRow) {
-  TQueryResult result;
-  std::string_view workingText = inputText;
-  if (inputText.size() == 15) {
-    result.UpgradeNotice = gbk::kUpgradeNotice;
-    result.UpgradedNumber = UpgradeToEighteen(inputText);
-    workingText = result.UpgradedNumber;
-  }
-
-  NumberUnits units = LoadNumberUnits(workingText);
-  result.CheckPassed = VerifyCheckCharacter(units, ComputeCheckCharacter(units));
-  result.CheckText = result.CheckPassed ? gbk::kCheckPassed : gbk::kCheckFailed;
-  result.CheckColor = result.CheckPassed ? clGreen : clRed;
-
-  result.BirthDateText = MakeBirthDateText(workingText);
-  result.BirthDateColor = clBlue;
-  result.SexText = MakeSexText(units);
-  result.SexColor = clBlue;
-  TPlace place = LookUpPlace(workingText, table, findRow);
-  result.ProvinceText = std::move(place.province);
-  result.ProvinceColor = clBlue;
-  result.LocalityText = std::move(place.locality);
-  result.LocalityColor = clBlue;
-  return result;
+  return ToQueryResult(ViewIdNumber(inputText, table, findRow));
 }
 
 }  // namespace idq

@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "DivisionTable.h"
+#include "NumberRules.h"
 #include "RegionLookup.h"
+#include "ShortText.h"
 
 namespace idq {
 
@@ -29,10 +31,40 @@ struct TQueryResult {
   friend bool operator==(const TQueryResult&, const TQueryResult&) = default;
 };
 
+// The same texts without allocating, for programs that write them on: the fixed texts and the
+// place names as views (of the program's texts and of names the table keeps for itself and its
+// copies, so the table must outlive the view), the others in place.
+struct TQueryView {
+  std::string_view UpgradeNotice;
+  TShortText<kUpgradedSize> UpgradedNumber;
+  bool CheckPassed = false;
+  std::string_view CheckText;
+  TColor CheckColor = clRed;
+  TShortText<kBirthDateTextLimit> BirthDateText;
+  TColor BirthDateColor = clBlue;
+  std::string_view SexText;
+  TColor SexColor = clBlue;
+  std::string_view ProvinceText;
+  TColor ProvinceColor = clBlue;
+  TLocalityText LocalityText;
+  TColor LocalityColor = clBlue;
+
+  friend bool operator==(const TQueryView&, const TQueryView&) = default;
+};
+
 // The whole query of one input text: a text of exactly 15 bytes is upgraded first, then the
 // check, birth date, sex and place are read from the working text. Never fails. The place rows
-// are found by `findRow`.
+// are found as FindFirstRowContaining finds them, or by `findRow`.
+TQueryResult QueryIdNumber(std::string_view inputText, const TDivisionTable& table);
 TQueryResult QueryIdNumber(std::string_view inputText, const TDivisionTable& table,
-                           TRowFinder findRow = FindFirstRowContaining);
+                           TRowFinder findRow);
+
+// The same query, its texts as a view.
+TQueryView ViewIdNumber(std::string_view inputText, const TDivisionTable& table);
+TQueryView ViewIdNumber(std::string_view inputText, const TDivisionTable& table,
+                        TRowFinder findRow);
+
+// The texts of a view, copied.
+TQueryResult ToQueryResult(const TQueryView& view);
 
 }  // namespace idq

@@ -94,52 +94,16 @@ std::optional<std::size_t> ScanFrom(const TDivisionTable& table, std::size_t fir
   return table.RowAtOffset(offset);
 }
 
-// Each row's name as the province text takes it and as a piece of the locality text: the first
-// bytes of its name field up to the limit, without U+3000, and for the locality without blanks.
-// Made once per table, so a query copies the names its rows give.
-struct TRowNames {
-  std::vector<std::string> province;
-  std::vector<std::string> locality;
-  // In a table with an index, for the row that is the first to hold the code of its first six
-  // bytes: the rows its province and prefecture keys find, as FindFirstRowContaining finds them
-  // (kNoRow for none), so that a query of that code looks up its county key alone. kNotACode
-  // for every other row; empty without an index.
-  static constexpr std::int32_t kNoRow = -1;
-  static constexpr std::int32_t kNotACode = -2;
-  std::vector<std::int32_t> provinceRows;
-  std::vector<std::int32_t> prefectureRows;
-
-  explicit TRowNames(const TDivisionTable& table) {
-    province.resize(table.RowCount());
-    locality.resize(table.RowCount());
-    for (std::size_t row = 0; row < table.RowCount(); ++row) {
-      const std::string_view name = NameField(table.Row(row));
-      AppendWithoutSpaces(province[row], name.substr(0, ProvinceNameLimit), false);
-      AppendWithoutSpaces(locality[row], name.substr(0, LocalityNameLimit), true);
-    }
-    if (table.FirstRows().Empty()) return;
-    provinceRows.assign(table.RowCount(), kNotACode);
-    prefectureRows.assign(table.RowCount(), kNotACode);
-    const auto rowOf = [&](const TRegionKey& key) {
-      const std::optional<std::size_t> found = FindFirstRowContaining(table, key.View());
-      return found ? static_cast<std::int32_t>(*found) : kNoRow;
-    };
-    for (std::size_t row = 0; row < table.RowCount(); ++row) {
-      const std::string_view code = table.Row(row).substr(0, 6);
-      if (code.size() != 6 ||
-          !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-          FindFirstRowContaining(table, code) != row) {
-        continue;
-      }
-      const TRegionKey prefectureKey = MakeRegionKey<4>(code);
-      provinceRows[row] = rowOf(MakeRegionKey<2>(code));
-      prefectureRows[row] = prefectureKey == MakeRegionKey<6>(code) ? kNoRow : rowOf(prefectureKey);
-    }
-  }
-};
-
-const TRowNames& RowNames(const TDivisionTable& table) {
-  return table.Derived<TRowNames>([](const TDivisionTable& rows) { return TRowNames(rows); });
+// The first row that holds the key, as FindFirstRowContaining finds it; inline, for the query's
+// own searches.
+std::optional<std::size_t> FindRow(const TDivisionTable& table, std::string_view key) {
+  if (key.empty()) return std::nullopt;
+  const TFirstRowIndex& index = table.FirstRows();
+  if (index.Empty()) return ScanFrom(table, 0, key);
+  std::optional<std::size_t> row = index.FirstRow(key.substr(0, TFirstRowIndex::kMaxKeyBytes));
+  // A longer key lies in no row before the first that holds its first bytes.
+  if (row && key.size() > TFirstRowIndex::kMaxKeyBytes) return ScanFrom(table, *row, key);
+  return row;
 }
 
 // The rows of a number's province, prefecture and county keys; none for a key that no row holds,
@@ -150,57 +114,118 @@ struct TPlaceRows {
   std::optional<std::size_t> county;
 };
 
-TPlaceRows FindPlaceRows(std::string_view numberText, const TDivisionTable& table,
-                         TRowFinder findRow) {
+// The rows of the number's prefecture and county keys, each found by `find(key)`.
+template <typename Find>
+TPlaceRows FindLocalityRows(std::string_view numberText, Find find) {
   TPlaceRows rows;
   const TRegionKey countyKey = MakeRegionKey<6>(numberText);
-  rows.county = findRow(table, countyKey.View());
-  if (findRow == FindFirstRowContaining && rows.county) {
-    const TRowNames& names = RowNames(table);
-    const std::size_t county = *rows.county;
-    // The key is six bytes and the row found holds it as its code, not only somewhere in its
-    // text.
-    if (countyKey.size == countyKey.bytes.size() && !names.provinceRows.empty() &&
-        names.provinceRows[county] != TRowNames::kNotACode &&
-        table.Row(county).starts_with(countyKey.View())) {
-      const auto rowOf = [](std::int32_t row) {
-        return row == TRowNames::kNoRow ? std::nullopt
-                                        : std::optional<std::size_t>(static_cast<std::size_t>(row));
-      };
-      rows.province = rowOf(names.provinceRows[county]);
-      rows.prefecture = rowOf(names.prefectureRows[county]);
-      return rows;
-    }
-  }
-  rows.province = findRow(table, MakeRegionKey<2>(numberText).View());
   const TRegionKey prefectureKey = MakeRegionKey<4>(numberText);
-  if (!(countyKey == prefectureKey)) rows.prefecture = findRow(table, prefectureKey.View());
+  rows.county = find(countyKey.View());
+  if (!(countyKey == prefectureKey)) rows.prefecture = find(prefectureKey.View());
   return rows;
 }
 
-std::string ProvinceText(const TDivisionTable& table, std::optional<std::size_t> row) {
-  return row ? RowNames(table).province[*row] : std::string();
+// The rows of all three keys.
+template <typename Find>
+TPlaceRows FindPlaceRows(std::string_view numberText, Find find) {
+  TPlaceRows rows = FindLocalityRows(numberText, find);
+  rows.province = find(MakeRegionKey<2>(numberText).View());
+  return rows;
 }
 
-std::string LocalityText(const TDivisionTable& table, std::optional<std::size_t> prefectureRow,
-                         std::optional<std::size_t> countyRow) {
-  if (!prefectureRow && !countyRow) return {};
-  // The removals work on the pieces one by one: neither parenthesis can be part of a two-byte
-  // character, so the characters of the pieces are those of the whole text.
-  const TRowNames& names = RowNames(table);
-  const std::string_view prefecture =
-      prefectureRow ? std::string_view(names.locality[*prefectureRow]) : std::string_view();
-  const std::string_view county =
-      countyRow ? std::string_view(names.locality[*countyRow]) : std::string_view();
-  std::string text;
-  text.reserve(prefecture.size() + 2 + county.size());
-  if (prefectureRow) {
-    text.push_back('(');
-    text.append(prefecture);
-    text.push_back(')');
+// Bytes of TRowNames::texts.
+struct TTextSpan {
+  std::uint32_t at = 0;
+  std::uint32_t size = 0;
+};
+
+// Each row's name as the province text takes it and as a piece of the locality text: the first
+// bytes of its name field up to the limit, without U+3000, and for the locality without blanks.
+// Made once per table, so a query views the names its rows give.
+struct TRowNames {
+  std::string texts;  // every text below, one after the other
+  std::vector<TTextSpan> province;
+  std::vector<TTextSpan> locality;
+  // In a table with an index, for the row that is the first to hold the code of its first six
+  // bytes: that code as the index packs a key, and both texts of the place a number of that code
+  // has, its rows found as FindFirstRowContaining finds them; so that a query of that code looks
+  // up its county key alone. The code is 0 for every other row; empty without an index.
+  struct TCodePlace {
+    std::uint64_t code = 0;
+    TTextSpan province;
+    TTextSpan locality;
+  };
+  std::vector<TCodePlace> codePlaces;
+
+  explicit TRowNames(const TDivisionTable& table);
+
+  std::string_view Text(TTextSpan span) const { return {texts.data() + span.at, span.size}; }
+
+  // "(" prefecture ")" county from the rows' locality names; empty when neither row is given.
+  void ComposeLocality(const TPlaceRows& rows, TLocalityText& out) const {
+    // The removals work on the pieces one by one: neither parenthesis can be part of a two-byte
+    // character, so the characters of the pieces are those of the whole text.
+    const std::string_view prefecture =
+        rows.prefecture ? Text(locality[*rows.prefecture]) : std::string_view();
+    const std::string_view county = rows.county ? Text(locality[*rows.county]) : std::string_view();
+    char* at = out.Own(prefecture.size() + (rows.prefecture ? 2 : 0) + county.size());
+    if (rows.prefecture) {
+      *at++ = '(';
+      at = std::copy(prefecture.begin(), prefecture.end(), at);
+      *at++ = ')';
+    }
+    std::copy(county.begin(), county.end(), at);
   }
-  text.append(county);
-  return text;
+
+  TPlace PlaceOf(const TPlaceRows& rows) const {
+    TPlace place;
+    if (rows.province) place.province = Text(province[*rows.province]);
+    ComposeLocality(rows, place.locality);
+    return place;
+  }
+
+ private:
+  // The span of what `append` adds to the texts.
+  template <typename AppendText>
+  TTextSpan Append(AppendText append) {
+    const std::size_t at = texts.size();
+    append();
+    return {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(texts.size() - at)};
+  }
+};
+
+TRowNames::TRowNames(const TDivisionTable& table) {
+  province.resize(table.RowCount());
+  locality.resize(table.RowCount());
+  for (std::size_t row = 0; row < table.RowCount(); ++row) {
+    const std::string_view name = NameField(table.Row(row));
+    province[row] =
+        Append([&] { AppendWithoutSpaces(texts, name.substr(0, ProvinceNameLimit), false); });
+    locality[row] =
+        Append([&] { AppendWithoutSpaces(texts, name.substr(0, LocalityNameLimit), true); });
+  }
+  if (table.FirstRows().Empty()) return;
+  codePlaces.resize(table.RowCount());
+  for (std::size_t row = 0; row < table.RowCount(); ++row) {
+    const std::string_view code = table.Row(row).substr(0, 6);
+    if (code.size() != 6 ||
+        !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        FindFirstRowContaining(table, code) != row) {
+      continue;
+    }
+    const TPlaceRows rows =
+        FindPlaceRows(code, [&](std::string_view key) { return FindRow(table, key); });
+    TCodePlace& place = codePlaces[row];
+    place.code = TFirstRowIndex::PackKey(code);
+    if (rows.province) place.province = province[*rows.province];
+    TLocalityText text;
+    ComposeLocality(rows, text);
+    place.locality = Append([&] { texts.append(text.View()); });
+  }
+}
+
+const TRowNames& RowNames(const TDivisionTable& table) {
+  return table.Derived<TRowNames>([](const TDivisionTable& rows) { return TRowNames(rows); });
 }
 
 }  // namespace
@@ -219,34 +244,55 @@ std::string CountyCode(std::string_view numberText) {
 
 std::optional<std::size_t> FindFirstRowContaining(const TDivisionTable& table,
                                                   std::string_view key) {
-  if (key.empty()) return std::nullopt;
-  const TFirstRowIndex& index = table.FirstRows();
-  if (index.Empty()) return ScanFrom(table, 0, key);
-  std::optional<std::size_t> row = index.FirstRow(key.substr(0, TFirstRowIndex::kMaxKeyBytes));
-  // A longer key lies in no row before the first that holds its first bytes.
-  if (row && key.size() > TFirstRowIndex::kMaxKeyBytes) return ScanFrom(table, *row, key);
-  return row;
+  return FindRow(table, key);
 }
 
 std::string_view NameField(std::string_view row) { return CopyBytes(row, 7, row.size()); }
 
 std::string LookUpProvince(std::string_view numberText, const TDivisionTable& table,
                            TRowFinder findRow) {
-  return ProvinceText(table, findRow(table, MakeRegionKey<2>(numberText).View()));
+  TPlaceRows rows;
+  rows.province = findRow(table, MakeRegionKey<2>(numberText).View());
+  return std::string(RowNames(table).PlaceOf(rows).province);
 }
 
 std::string LookUpLocality(std::string_view numberText, const TDivisionTable& table,
                            TRowFinder findRow) {
-  const TRegionKey prefectureKey = MakeRegionKey<4>(numberText);
+  const TPlaceRows rows =
+      FindLocalityRows(numberText, [&](std::string_view key) { return findRow(table, key); });
+  return std::string(RowNames(table).PlaceOf(rows).locality.View());
+}
+
+TPlace LookUpPlace(std::string_view numberText, const TDivisionTable& table) {
+  const TRowNames& names = RowNames(table);
   const TRegionKey countyKey = MakeRegionKey<6>(numberText);
-  std::optional<std::size_t> prefectureRow;
-  if (!(countyKey == prefectureKey)) prefectureRow = findRow(table, prefectureKey.View());
-  return LocalityText(table, prefectureRow, findRow(table, countyKey.View()));
+  std::optional<std::size_t> county;
+  // A key of six bytes is a lookup in the index. The names are shared with copies of the table
+  // that may carry no index, or one the names were not made with.
+  const TFirstRowIndex& index = table.FirstRows();
+  if (countyKey.size == countyKey.bytes.size() && !index.Empty() && !names.codePlaces.empty()) {
+    county = index.FirstRow(countyKey.View());
+    // The row found holds the key as its code, not only somewhere in its text.
+    if (county && names.codePlaces[*county].code == TFirstRowIndex::PackKey(countyKey.View())) {
+      const TRowNames::TCodePlace& known = names.codePlaces[*county];
+      TPlace place;
+      place.province = names.Text(known.province);
+      place.locality.Refer(names.Text(known.locality));
+      return place;
+    }
+  } else {
+    county = FindRow(table, countyKey.View());
+  }
+  // Any other key: the rows of the others too; the county's is known, and so is any key equal to
+  // it.
+  return names.PlaceOf(FindPlaceRows(numberText, [&](std::string_view key) {
+    return key == countyKey.View() ? county : FindRow(table, key);
+  }));
 }
 
 TPlace LookUpPlace(std::string_view numberText, const TDivisionTable& table, TRowFinder findRow) {
-  const TPlaceRows rows = FindPlaceRows(numberText, table, findRow);
-  return {ProvinceText(table, rows.province), LocalityText(table, rows.prefecture, rows.county)};
+  return RowNames(table).PlaceOf(
+      FindPlaceRows(numberText, [&](std::string_view key) { return findRow(table, key); }));
 }
 
 std::string LookUpCodeName(std::string_view code, const TDivisionTable& table, TRowFinder findRow) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "DivisionTable.h"
+#include "ShortText.h"
 
 namespace idq {
 
@@ -16,6 +17,9 @@ namespace idq {
 // pieces of the locality text.
 inline constexpr std::size_t ProvinceNameLimit = 20;
 inline constexpr std::size_t LocalityNameLimit = 40;
+// The longest locality text: both pieces and the parentheses around the first.
+inline constexpr std::size_t kLocalityTextLimit = 2 * LocalityNameLimit + 2;
+using TLocalityText = TShortText<kLocalityTextLimit>;
 
 // The first 2 bytes, then "0000": "110101..." gives "110000", "" gives "0000".
 std::string ProvinceCode(std::string_view numberText);
@@ -47,14 +51,15 @@ std::string LookUpLocality(std::string_view numberText, const TDivisionTable& ta
                            TRowFinder findRow = FindFirstRowContaining);
 
 // Both texts of the place: LookUpProvince's and LookUpLocality's, with the rows of the three keys
-// found once for both; a code of the table's own finds its province and prefecture rows by its
-// county row.
+// found once for both, without allocating. The texts view names the table keeps for it and its
+// copies, made on its first query. Without a finder, the rows are found as FindFirstRowContaining
+// finds them, and a code of the table's own gives its texts by its county row alone.
 struct TPlace {
-  std::string province;
-  std::string locality;
+  std::string_view province;
+  TLocalityText locality;
 };
-TPlace LookUpPlace(std::string_view numberText, const TDivisionTable& table,
-                   TRowFinder findRow = FindFirstRowContaining);
+TPlace LookUpPlace(std::string_view numberText, const TDivisionTable& table);
+TPlace LookUpPlace(std::string_view numberText, const TDivisionTable& table, TRowFinder findRow);
 
 // The name of the row whose code is `code` (its first six bytes), without U+3000 and blanks;
 // empty when no row has that code: 110101 gives 东城区.

@@ -55,5 +55,17 @@ TEST(QueryIdNumber, DoesNotDependOnEarlierQueries) {
   }
 }
 
+TEST(ViewIdNumber, ACopyKeepsItsTextsWhenTheOriginalIsOverwritten) {
+  // The upgraded number, the birth date and the composed locality are bytes of the view's own;
+  // the short key "11010" finds no code row, so its locality is composed.
+  TDivisionTable table = BeijingTable();
+  for (const char* input : {"110101991301001", "11010"}) {
+    TQueryView view = ViewIdNumber(input, table);
+    const TQueryView copy = view;
+    view = ViewIdNumber(Gbk("身份证号码输入 "), table);
+    EXPECT_EQ(ToQueryResult(copy), QueryIdNumber(input, table)) << input;
+  }
+}
+
 }  // namespace
 }  // namespace idq

@@ -78,11 +78,26 @@ TEST(FindFirstRowContaining, FindsTheFirstRowHoldingTheKeyAnywhere) {
 
 TEST(LookUp, GivesTheProvinceAndLocalityTexts) {
   TDivisionTable table = FixtureTable();
+  const TDivisionTable indexed = table.WithFirstRowIndex();
   for (const test::TPlaceCase& c : test::kLookUpRuleCases) {
     SCOPED_TRACE(c.numberBegins);
     EXPECT_EQ(LookUpProvince(c.numberBegins, table), Gbk(c.province));
     EXPECT_EQ(LookUpLocality(c.numberBegins, table), Gbk(c.locality));
+    // Both texts at once, through the index: a code's own row gives them alone.
+    const TPlace place = LookUpPlace(c.numberBegins, indexed);
+    EXPECT_EQ(place.province, Gbk(c.province));
+    EXPECT_EQ(place.locality, Gbk(c.locality));
   }
+}
+
+TEST(LookUp, ACodeFirstFoundInTheRowOfAnotherCodeIsLookedUpInFull) {
+  // 110101 stands first in the name of 110100's row, which is then its county row too.
+  const TDivisionTable table = TDivisionTable{Gbk("110000　北京市"), Gbk("110100　　市辖区110101"),
+                                              Gbk("110101　　　东城区")}
+                                   .WithFirstRowIndex();
+  const TPlace place = LookUpPlace("110101", table);
+  EXPECT_EQ(place.province, Gbk("北京市"));
+  EXPECT_EQ(place.locality, Gbk("(市辖区110101)市辖区110101"));
 }
 
 // The keys of a number shorter than six characters are shorter too, and match anywhere; a

@@ -193,5 +193,23 @@ TEST(SearchEquivalence, WholeQueriesMatchTheQueryOverTheRowByRowSearch) {
   }
 }
 
+TEST(SearchEquivalence, ACopyGivenAnIndexAndItsTableAnswerAlikeInEitherOrder) {
+  // The copy shares what the table derives from its rows, whichever of the two queries first.
+  const std::vector<std::uint64_t> slots = MakeFirstRowSlots(Generated().table.Text());
+  for (bool indexedFirst : {true, false}) {
+    SCOPED_TRACE(indexedFirst ? "the indexed copy first" : "the table first");
+    const TDivisionTable plain = TDivisionTable::FromLines(Generated().table.Text());
+    const TDivisionTable indexed = plain.WithFirstRowIndex(TFirstRowIndex(slots));
+    const std::vector<std::string> numbers = NumberTexts(Generated());
+    QueryIdNumber(numbers.back(), indexedFirst ? indexed : plain);
+    for (const std::string& number : numbers) {
+      SCOPED_TRACE(number);
+      const TQueryResult expected = test::ReferenceQuery(number, plain);
+      ASSERT_EQ(QueryIdNumber(number, plain), expected);
+      ASSERT_EQ(QueryIdNumber(number, indexed), expected);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace idq
