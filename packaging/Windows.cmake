@@ -169,4 +169,9 @@ if(IDQUERY_WIXL AND IDQUERY_MSIBUILD AND idquery_no_olefile EQUAL 0 AND TARGET i
     ${idquery_sign_msi}
     VERBATIM)
   add_dependencies(msi idquery idquery-cli idquery_library)
+  if(IDQUERY_BUILD_TESTS)
+    add_test(NAME msi_product_codes
+             COMMAND ${Python3_EXECUTABLE} -B ${PROJECT_SOURCE_DIR}/tests/windows/msi_codes.py
+                     ${idquery_msi_stamp} ${CMAKE_CURRENT_LIST_DIR}/windows/idquery.wxs)
+  endif()
 endif()

@@ -19,7 +19,8 @@ cmake -S . -B build -DIDQUERY_WEB_PAGE="$PWD/build-wasm/js/idquery.html" >/dev/n
 cmake --build build -j "$jobs"
 # The Debian packages, checked as Debian checks its own; an error fails the run.
 (cd build && rm -f ./*.deb && cpack -G DEB >/dev/null && lintian --fail-on error ./*.deb &&
-  ../tests/packaging/synopses.sh ./*.deb && ../tests/packaging/third_party.sh . ../debian/copyright &&
+  ../tests/packaging/synopses.sh ./*.deb && ../tests/packaging/placeholder_addresses.sh ./*.deb &&
+  ../tests/packaging/third_party.sh . ../debian/copyright &&
   ../tests/packaging/reproducible.sh . &&
   ../tests/packaging/source_archive.sh . 1.1.0)
 grep -q ' \./usr/share/idquery/idquery\.html$' <<<"$(dpkg-deb -c build/idquery_*.deb)" ||
