@@ -41,6 +41,11 @@ TRecordWriter::TRecordWriter(TOutputFormat format, TEncoding encoding, bool forS
       // readers that take it for a delimiter.
       csvQuoted_(ByteSet("\"\t\r\n", false)) {
   csvQuoted_[static_cast<unsigned char>(csvDelimiter)] = true;
+  for (const TAnswerField& field : kAnswerFields) {
+    if ((field.faces & kJsonFace) == 0) continue;
+    jsonKeys_.push_back((jsonFields_.empty() ? "{\"" : ",\"") + std::string(field.name) + "\":");
+    jsonFields_.push_back(&field);
+  }
   lineFields_.assign(fields.begin(), fields.end());
   recordFields_ = lineFields_;
   if (fields.empty()) {
@@ -131,6 +136,51 @@ class TRecordLine {
       }
     }
     AppendText(InOutputEncoding(gbk), true, numberColumn);
+  }
+
+  // The answer line of `inputText` written whole into one room made for it, as nearly every line
+  // is: for JSON, and for TSV and CSV (not for a spreadsheet) in UTF-8. False, the line left
+  // unwritten, for a field with a byte its format escapes or a text the table cannot convert,
+  // which the caller writes field by field.
+  bool TryAppendPlainLine(std::span<const TAnswerField* const> fields, std::string_view inputText,
+                          const TAnswer& answer, std::span<const std::string> jsonKeys) {
+    const bool json = format_ == TOutputFormat::Json;
+    if (!json && (!output_.ToUtf8() || forSpreadsheet_)) return false;
+    const TByteSet& refused = EscapedBy(format_, csvQuoted_);
+    // The input is written as read, so it must be ASCII where JSON checks UTF-8 or converts GBK.
+    if (HoldsAny(inputText, refused) || (json && !IsAscii(inputText))) return false;
+    // Each text is read twice, for its size and for its bytes: keeping them would cost more.
+    const auto textOf = [&](const TAnswerField& field) {
+      return field.type == TFieldType::Input ? inputText : field.value(answer).text;
+    };
+    std::size_t room = LineEnd(format_).size() + 1;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      // Quotes or a separator, and "null" at most for an empty date.
+      room += (json ? jsonKeys[i].size() : 1) + output_.MaxSize(textOf(*fields[i]).size()) + 4;
+    }
+    char* at = line_.Room(room);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const TAnswerField& field = *fields[i];
+      const std::string_view text = textOf(field);
+      if (json) {
+        at = Write(at, jsonKeys[i]);
+      } else if (i > 0) {
+        *at++ = separator_;
+      }
+      const bool quoted = json && field.type != TFieldType::Flag && field.type != TFieldType::Year;
+      if (json && text.empty() &&
+          (field.type == TFieldType::Date || field.type == TFieldType::Year)) {
+        at = Write(at, "null");
+        continue;
+      }
+      if (quoted) *at++ = '"';
+      at = field.type == TFieldType::Input ? Write(at, text) : output_.TryWrite(at, text, refused);
+      if (at == nullptr) return false;
+      if (quoted) *at++ = '"';
+    }
+    if (json) *at++ = '}';
+    line_.Wrote(Write(at, LineEnd(format_)));
+    return true;
   }
 
   // A JSON member's key, after the one before.
@@ -249,10 +299,12 @@ void TRecordWriter::AppendRecord(std::string& out, std::string_view inputText,
                                  const TAnswer& answer) {
   TRecordLine record(out, format_, encoding_, forSpreadsheet_, separator_, csvQuoted_, converted_);
   if (format_ == TOutputFormat::Json) {
+    if (record.TryAppendPlainLine(jsonFields_, inputText, answer, jsonKeys_)) return;
     record.Line().Put('{');
     record.AppendJsonMembers(inputText, answer);
     return;
   }
+  if (record.TryAppendPlainLine(lineFields_, inputText, answer, {})) return;
   record.AppendAnswerFields(lineFields_, inputText, &answer, true);
 }
 

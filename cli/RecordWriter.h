@@ -73,6 +73,8 @@ class TRecordWriter {
   std::string converted_;  // the UTF-8 of one field, kept to spare an allocation per field
   std::vector<const TAnswerField*> lineFields_;    // of an answer line
   std::vector<const TAnswerField*> recordFields_;  // after a record's own fields
+  std::vector<const TAnswerField*> jsonFields_;    // the members of a JSON answer
+  std::vector<std::string> jsonKeys_;  // of each member, with the comma or brace before it
 };
 
 }  // namespace idq

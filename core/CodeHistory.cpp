@@ -74,6 +74,12 @@ TCodeHistory::TCodeHistory(std::span<const std::string_view> revisions,
     summary.lastYearText = std::to_string(summary.lastYear);
     keys_.push_back(summary.key);
   }
+  constexpr std::uint32_t kPrefectures = 10000;
+  prefectureStarts_.resize(kPrefectures + 1);
+  for (std::uint32_t prefecture = 0; prefecture <= kPrefectures; ++prefecture) {
+    prefectureStarts_[prefecture] = static_cast<std::uint32_t>(
+        std::lower_bound(keys_.begin(), keys_.end(), prefecture * 100) - keys_.begin());
+  }
 }
 
 std::span<const TCodeListing> TCodeHistory::ListingsOf(std::string_view code) const {
@@ -87,9 +93,12 @@ std::span<const TCodeListing> TCodeHistory::ListingsOf(std::string_view code) co
 const TCodeSummary* TCodeHistory::Find(std::string_view code) const {
   const std::optional<std::uint32_t> key = KeyOf(code);
   if (!key) return nullptr;
-  const auto found = std::lower_bound(keys_.begin(), keys_.end(), *key);
-  if (found == keys_.end() || *found != *key) return nullptr;
-  return &summaries_[static_cast<std::size_t>(found - keys_.begin())];
+  const std::uint32_t prefecture = *key / 100;
+  for (std::uint32_t at = prefectureStarts_[prefecture]; at < prefectureStarts_[prefecture + 1];
+       ++at) {
+    if (keys_[at] == *key) return &summaries_[at];
+  }
+  return nullptr;
 }
 
 bool TCodeHistory::HasProvince(std::string_view firstTwo) const {

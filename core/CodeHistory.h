@@ -59,6 +59,9 @@ class TCodeHistory {
   std::span<const TCodeListing> listings_;
   std::vector<TCodeSummary> summaries_;  // by key
   std::vector<std::uint32_t> keys_;      // their keys, in a few cache lines for the search
+  // By a key's first four digits: where the keys that start so begin in keys_; one more entry
+  // ends the last. A search reads the few keys of one prefecture.
+  std::vector<std::uint32_t> prefectureStarts_;
   std::uint64_t provinces_[2] = {0, 0};  // bit n: two digits n, from 00 to 99
 };
 

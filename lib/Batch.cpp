@@ -1,5 +1,6 @@
 // Batches: many numbers answered on threads into results kept together.
 
+#include <core/NumberFinder.h>
 #include <idquery/idquery.h>
 #include <platform/Cores.h>
 #include <platform/WorkPool.h>
@@ -24,11 +25,11 @@ using idq::library::TextOf;
 // Answers numbers [begin, end) of a batch; false when memory ran out.
 bool AnswerRange(idquery_batch& batch, const char* const* numbers, const size_t* sizes,
                  std::size_t begin, std::size_t end, idquery_encoding input,
-                 idquery_encoding output) noexcept {
+                 idquery_encoding output, idq::TCivilDate today) noexcept {
   try {
     for (std::size_t i = begin; i < end; ++i) {
       const std::size_t size = sizes == nullptr ? IDQUERY_NUL_TERMINATED : sizes[i];
-      Answer(batch.results[i], TextOf(numbers[i], size), input, output);
+      Answer(batch.results[i], TextOf(numbers[i], size), input, output, today);
     }
     return true;
   } catch (const std::bad_alloc&) {
@@ -89,14 +90,16 @@ idquery_status idquery_batch_query(idquery_batch* batch, const char* const* numb
   const auto partBegin = [&](std::size_t part) {
     return count / parts * part + count % parts * part / parts;
   };
+  // One date for the whole batch, so that its numbers are judged alike, even across midnight.
+  const idq::TCivilDate today = idq::Today();
   // The calling thread answers parts too, and every part no worker is free for.
   idq::TWorkPool& pool = BatchPool();
   pool.Grow(parts - 1);
   std::atomic<bool> answeredAll = true;
   try {
     pool.Run(parts, parts - 1, [&](std::size_t part) {
-      if (!AnswerRange(*batch, numbers, sizes, partBegin(part), partBegin(part + 1), input,
-                       output)) {
+      if (!AnswerRange(*batch, numbers, sizes, partBegin(part), partBegin(part + 1), input, output,
+                       today)) {
         answeredAll = false;
       }
     });

@@ -72,7 +72,7 @@ void WritePieces(idquery_result& result, const std::array<TPiece, IDQUERY_FIELD_
 }  // namespace
 
 void Answer(idquery_result& result, std::string_view number, idquery_encoding input,
-            idquery_encoding output) {
+            idquery_encoding output, TCivilDate today) {
   bool hadInvalidUtf8 = false;
   std::string converted;
   std::string_view gbk = number;
@@ -80,8 +80,7 @@ void Answer(idquery_result& result, std::string_view number, idquery_encoding in
     converted = Utf8ToGbk(number, &hadInvalidUtf8);
     gbk = converted;
   }
-  const TAnswer answer =
-      AnswerIdNumber(gbk, BuiltInDivisionTable(), &BuiltInCodeHistory(), Today());
+  const TAnswer answer = AnswerIdNumber(gbk, BuiltInDivisionTable(), &BuiltInCodeHistory(), today);
 
   // The input as the caller gave it, in the output encoding: ill-formed UTF-8 becomes U+FFFD,
   // one for each maximal ill-formed subsequence, as the conversion to UTF-16 and back makes it.
@@ -95,8 +94,17 @@ void Answer(idquery_result& result, std::string_view number, idquery_encoding in
   std::array<TPiece, IDQUERY_FIELD_COUNT> pieces;
   for (std::size_t field = 0; field < pieces.size(); ++field) {
     const TAnswerField& row = kAnswerFields[kLibraryFieldRows[field]];
-    pieces[field] =
-        row.type == TFieldType::Input ? inputPiece : TPiece{row.value(answer).text, true};
+    if (row.type == TFieldType::Input) {
+      pieces[field] = inputPiece;
+      continue;
+    }
+    // The pointer and the size apart: a load of both at once, of what the call has just stored
+    // in two, waits for the stores to finish.
+    const TFieldValue value = row.value(answer);
+    const char* const data = value.text.data();
+    const std::size_t size = value.text.size();
+    pieces[field].bytes = std::string_view(data, size);
+    pieces[field].gbk = true;
   }
   WritePieces(result, pieces, TGbkOutput(toUtf8));
   result.checkPassed = answer.shown.CheckPassed;
@@ -122,7 +130,7 @@ idquery_result* idquery_result_new(void) {
     // since a caller of the C++ interface makes a result for every query.
     static const idquery_result kEmptyText = [] {
       idquery_result empty;
-      Answer(empty, {}, IDQUERY_UTF8, IDQUERY_UTF8);
+      Answer(empty, {}, IDQUERY_UTF8, IDQUERY_UTF8, idq::Today());
       return empty;
     }();
     return new idquery_result(kEmptyText);
@@ -139,7 +147,7 @@ idquery_status idquery_query(idquery_result* result, const char* number, size_t 
   if (!IsEncoding(input) || !IsEncoding(output)) return IDQUERY_ERROR_INVALID_ARGUMENT;
   try {
     Answer(*result, TextOf(number, size), static_cast<idquery_encoding>(input),
-           static_cast<idquery_encoding>(output));
+           static_cast<idquery_encoding>(output), idq::Today());
     return IDQUERY_OK;
   } catch (const std::bad_alloc&) {
     // Every text empty, each its NUL: eight bytes fit in the string's own room, so no allocation.

@@ -7,8 +7,11 @@
 // becomes one "?".
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace idq {
 
@@ -29,9 +32,18 @@ constexpr std::size_t GbkCharacterLength(std::string_view text, std::size_t at) 
 // The byte order mark some programs write at the start of UTF-8 text.
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
+// Eight bytes at a time: most texts are short and ASCII, and it runs on every field written.
 constexpr bool IsAscii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  std::size_t at = 0;
+  if (!std::is_constant_evaluated()) {
+    for (; at + 8 <= text.size(); at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + at, 8);
+      if ((word & 0x8080808080808080u) != 0) return false;
+    }
+  }
+  for (; at < text.size(); ++at) {
+    if (static_cast<unsigned char>(text[at]) >= 0x80) return false;
   }
   return true;
 }

@@ -1,6 +1,7 @@
 #include "GbkToUtf8Table.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "CodePage.h"
 
@@ -36,22 +37,24 @@ const TGbkToUtf8Table& TGbkToUtf8Table::Get() {
 }
 
 char* TGbkToUtf8Table::TryWrite(char* at, std::string_view gbk, const TByteSet& refused) const {
-  for (std::size_t i = 0; i < gbk.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(gbk[i]);
+  const char* in = gbk.data();
+  const char* const end = in + gbk.size();
+  while (in < end) {
+    const auto byte = static_cast<unsigned char>(*in);
     if (byte < 0x80) {
       if (refused[byte]) return nullptr;
-      *at++ = gbk[i];
+      *at++ = *in++;
       continue;
     }
-    if (GbkCharacterLength(gbk, i) != 2) return nullptr;
-    const TEntry& entry = entries_[Index(byte, static_cast<unsigned char>(gbk[i + 1]))];
+    if (!IsGbkLeadByte(byte) || end - in < 2) return nullptr;
+    const auto trail = static_cast<unsigned char>(in[1]);
+    if (!IsGbkTrailByte(trail)) return nullptr;
+    const TEntry& entry = entries_[Index(byte, trail)];
     if (entry.size == 0) return nullptr;
     // All three bytes, whatever the size: a fixed copy, and the room is there.
-    at[0] = entry.bytes[0];
-    at[1] = entry.bytes[1];
-    at[2] = entry.bytes[2];
+    std::memcpy(at, entry.bytes.data(), 3);
     at += entry.size;
-    ++i;
+    in += 2;
   }
   return at;
 }

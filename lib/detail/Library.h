@@ -2,6 +2,7 @@
 // arguments. Private to the library, whose calls let no exception out.
 #pragma once
 
+#include <core/NumberFinder.h>
 #include <idquery/idquery.h>
 
 #include <array>
@@ -32,8 +33,9 @@ inline std::string_view TextOf(const char* text, std::size_t size) {
   return size == IDQUERY_NUL_TERMINATED ? std::string_view(text) : std::string_view(text, size);
 }
 
-// Queries one number, whose pointer has been checked, into `result`; throws only std::bad_alloc.
+// Queries one number, whose pointer has been checked, into `result`, with its validity on `today`
+// (China's date: core's Today()); throws only std::bad_alloc.
 void Answer(idquery_result& result, std::string_view number, idquery_encoding input,
-            idquery_encoding output);
+            idquery_encoding output, idq::TCivilDate today);
 
 }  // namespace idq::library

@@ -143,5 +143,23 @@ TEST(BirthDateAndSex, AreGivenOnlyWhereTheNumberHoldsThem) {
   EXPECT_EQ(SexCode(Gbk("北京01199003074514")), "");  // the 17th byte is not the 17th character
 }
 
+TEST(CodeHistory, FindsEachListedCodeAndNoOther) {
+  // Codes at both ends of their first four digits and next to those of others.
+  const std::string_view revisions[] = {"202101"};
+  const TCodeListing listings[] = {{"000100", 1, "", "", ""}, {"110000", 1, "", "", ""},
+                                   {"110101", 1, "", "", ""}, {"110199", 1, "", "", ""},
+                                   {"110200", 1, "", "", ""}, {"999999", 1, "", "", ""}};
+  const TCodeHistory history(revisions, listings);
+  for (const TCodeListing& listing : listings) {
+    const TCodeSummary* summary = history.Find(listing.code);
+    ASSERT_NE(summary, nullptr) << listing.code;
+    EXPECT_EQ(summary->newest, &listing);
+  }
+  for (const char* code : {"000000", "000099", "000101", "109999", "110001", "110100", "110198",
+                           "110201", "999998", "11010", "1101011", "11010x"}) {
+    EXPECT_EQ(history.Find(code), nullptr) << code;
+  }
+}
+
 }  // namespace
 }  // namespace idq

@@ -219,5 +219,19 @@ TEST(CodePage, IsValidUtf8AgreesWithTheConversion) {
   }
 }
 
+TEST(CodePage, IsAsciiFindsAHighByteAnywhere) {
+  // Past a few words and their tail, at every place the byte can stand.
+  for (std::size_t size = 0; size <= 25; ++size) {
+    const std::string ascii(size, '\x7F');
+    EXPECT_TRUE(IsAscii(ascii)) << size;
+    for (std::size_t at = 0; at < size; ++at) {
+      std::string text = ascii;
+      text[at] = '\x80';
+      EXPECT_FALSE(IsAscii(text)) << size << " " << at;
+    }
+  }
+  static_assert(IsAscii("110101") && !IsAscii("\xB1\xB1"));
+}
+
 }  // namespace
 }  // namespace idq

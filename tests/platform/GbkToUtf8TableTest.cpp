@@ -82,6 +82,9 @@ TEST(GbkToUtf8Table, RefusesTextsItCannotHoldOrThatHoldARefusedByte) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(TableUtf8(c.gbk, tab), std::nullopt);
   }
+  // A lead byte that ends the text is lone even where the bytes after the text would pair it.
+  const std::string pair = "1\xB1\xB1";
+  EXPECT_EQ(TableUtf8(std::string_view(pair).substr(0, 2)), std::nullopt);
 }
 
 }  // namespace
