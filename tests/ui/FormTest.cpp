@@ -49,6 +49,26 @@ QString FirstLineOf(const QString& text) {
 
 const QColor kBlue(0, 0, 255);
 
+// A family by the name the locale gives it: fontconfig lists WenQuanYi Micro Hei as 文泉驿微米黑
+// in a Chinese locale, and Qt names a face by either.
+QString LocalName(const QString& family) {
+  QFont font;
+  font.setFamilies({family});
+  return QFontInfo(font).family();
+}
+
+// The faces that draw `text` in `font`.
+QString FaceDrawing(const QString& text, const QFont& font) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  QStringList faces;
+  for (const QGlyphRun& run : layout.glyphRuns()) faces << LocalName(run.rawFont().familyName());
+  faces.removeDuplicates();
+  return faces.join(U(", "));
+}
+
 // The pixels that differ from the top-left one, the background's.
 int InkPixels(const QImage& image) {
   int count = 0;
@@ -217,7 +237,9 @@ class FormTest : public QObject {
   // line: the bottom rows of the box look as they do with no label at all.
   void labelsStayAboveTheGroupBoxsBottomFrame() {
     const QByteArray family = qgetenv("IDQUERY_TEST_CJK_FAMILY");
-    if (!family.isEmpty()) QCOMPARE(QFontInfo(Label("Label11")->font()).family(), U(family));
+    if (!family.isEmpty()) {
+      QCOMPARE(FaceDrawing(U("城市"), Label("Label11")->font()), LocalName(U(family)));
+    }
     auto* box = Find<QGroupBox>("GroupBox1");
     const QList<QLabel*> labels = box->findChildren<QLabel*>();
     for (QLabel* label : labels) label->hide();
@@ -252,13 +274,9 @@ class FormTest : public QObject {
   // The window's font draws its Chinese in the face of the labels' 宋体, as a Chinese-language
   // system does, not in whichever CJK face the system would pick to stand in for a Latin font.
   void windowFontDrawsChineseInTheLabelsFace() {
-    const QString face = QFontInfo(Label("Label9")->font()).family();
+    const QString face = FaceDrawing(U("查询"), Label("Label9")->font());
     for (const QFont& font : {Button1()->font(), Edit1()->font(), Label("Label4")->font()}) {
-      QTextLayout layout(U("查询"), font);
-      layout.beginLayout();
-      layout.createLine();
-      layout.endLayout();
-      for (const QGlyphRun& run : layout.glyphRuns()) QCOMPARE(run.rawFont().familyName(), face);
+      QCOMPARE(FaceDrawing(U("查询"), font), face);
     }
   }
 

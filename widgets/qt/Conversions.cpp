@@ -45,17 +45,12 @@ struct TDesignFaces {
 
 const TDesignFaces& DesignFaces() {
   static const TDesignFaces faces = [] {
-    const QStringList installed = QFontDatabase::families();
-    // A family that more than one foundry makes is listed as "Family [Foundry]".
-    const auto isInstalled = [&installed](const QString& family) {
-      return std::any_of(installed.begin(), installed.end(), [&family](const QString& listed) {
-        return listed.compare(family, Qt::CaseInsensitive) == 0 ||
-               listed.startsWith(family + QStringLiteral(" ["), Qt::CaseInsensitive);
-      });
-    };
-    const auto firstInstalled = [&isInstalled](std::initializer_list<const char*> names) {
+    // Qt knows every name of a family, in each language: fontconfig lists WenQuanYi Micro Hei
+    // as 文泉驿微米黑 in a Chinese locale. A face that only comes as bitmaps would not draw the
+    // design's three sizes either.
+    const auto firstInstalled = [](std::initializer_list<const char*> names) {
       for (const char* name : names) {
-        if (isInstalled(QLatin1String(name))) return QStringList{name};
+        if (QFontDatabase::isSmoothlyScalable(QLatin1String(name))) return QStringList{name};
       }
       return QStringList{};
     };
