@@ -4,7 +4,7 @@
 #include <core/Confidence.h>
 #include <core/NumberMaker.h>
 #include <core/NumberValidity.h>
-#include <core/Pseudonym.h>
+#include <core/Pseudonymizer.h>
 #include <data/BuiltInCodes.h>
 #include <platform/CodePage.h>
 
@@ -27,11 +27,6 @@ constexpr std::size_t kReadSize = std::size_t{1} << 20;
 constexpr std::size_t kWriteSize = std::size_t{1} << 20;
 // Past this many lines not valid in the encoding, an input's are only counted.
 constexpr std::size_t kShownPerProblem = 100;
-
-// A key of fewer bytes than 128 bits is refused.
-constexpr std::size_t kShortestKey = 16;
-// Numbers whose surrogates are remembered, for logs that name the same few again and again.
-constexpr std::size_t kSurrogatesKept = std::size_t{1} << 16;
 
 const char* NameOf(TTextEncoding encoding) {
   return encoding == TTextEncoding::Utf8 ? "UTF-8" : "GBK";
@@ -252,37 +247,29 @@ void TTextScan::LoadPseudonymKey() {
   const std::string& name = settings_.pseudonymKeyFile;
   std::ifstream file(std::filesystem::path(reinterpret_cast<const char8_t*>(name.c_str())),
                      std::ios::binary);
-  const std::string key((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string key((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   // Only the key's size is ever told, never a byte of it.
   if (!file.is_open() || file.bad()) {
     throw TFatalError("--pseudonymize: cannot read the key file " + name);
   }
-  if (key.size() < kShortestKey) {
+  if (key.size() < kShortestPseudonymKey) {
+    ClearSecret(key.data(), key.size());
     throw TFatalError("--pseudonymize: the key file " + name + " holds " +
                       std::to_string(key.size()) + " bytes, fewer than the " +
-                      std::to_string(kShortestKey) +
+                      std::to_string(kShortestPseudonymKey) +
                       " a key needs (make one with head -c 32 /dev/urandom)");
   }
-  keyedHash_ = std::make_unique<TKeyedHash>(key);
-  regions_ = RegionCodes(table_, BuiltInCodeHistory(), "");
-}
-
-const std::string& TTextScan::SurrogateOf(std::string_view number) {
-  const std::string message = PseudonymMessage(number);
-  const std::string key = message + (number.size() == 15 ? "/15" : number.back() == 'x' ? "x" : "");
-  if (const auto known = surrogates_.find(key); known != surrogates_.end()) return known->second;
-  if (surrogates_.size() >= kSurrogatesKept) surrogates_.clear();
-  std::string surrogate =
-      SurrogateNumber(number, keyedHash_->Digest(message), regions_, today_, settings_.surrogate);
-  return surrogates_.emplace(key, std::move(surrogate)).first->second;
+  regions_ = SurrogateRegions(table_, BuiltInCodeHistory());
+  pseudonymizer_.emplace(key, regions_, today_, settings_.surrogate);
+  ClearSecret(key.data(), key.size());
 }
 
 void TTextScan::AppendHidden(std::string& out, const TFoundNumber& found,
                              std::string_view written) {
   if (!settings_.replaceWith.empty()) {
     out += replacement_;
-  } else if (keyedHash_) {
-    const std::string& surrogate = SurrogateOf(found.number);
+  } else if (pseudonymizer_) {
+    const std::string& surrogate = pseudonymizer_->SurrogateOf(found.number);
     AppendWithCharacters(out, written, inputOptions_.encoding,
                          [&](std::size_t index) { return surrogate[index]; });
   } else {

@@ -2,17 +2,15 @@
 
 #include <core/DivisionTable.h>
 #include <core/NumberFinder.h>
-#include <platform/KeyedHash.h>
+#include <core/Pseudonymizer.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <iosfwd>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "RecordWriter.h"
@@ -64,7 +62,6 @@ class TTextScan {
   void AbandonFileOutput();
   // Appends the found number in the form --mask asks for: masked, its surrogate or a text.
   void AppendHidden(std::string& out, const TFoundNumber& found, std::string_view written);
-  const std::string& SurrogateOf(std::string_view number);
   // Reports the line being scanned as not valid in the encoding, the first 100 of an input.
   void ReportInvalidLine();
 
@@ -75,11 +72,10 @@ class TTextScan {
   TFindOptions findOptions_;
   TFindOptions inputOptions_;  // of the input being read: UTF-8 for UTF-16
   std::optional<TUtf16Decoder> utf16_;
-  std::string decoded_;  // UTF-16 read as UTF-8
-  std::string masked_;   // a UTF-16 line masked, still in UTF-8
-  std::unique_ptr<TKeyedHash> keyedHash_;
-  std::vector<std::string> regions_;                         // that surrogates are of
-  std::unordered_map<std::string, std::string> surrogates_;  // of the numbers met lately
+  std::string decoded_;               // UTF-16 read as UTF-8
+  std::string masked_;                // a UTF-16 line masked, still in UTF-8
+  std::vector<std::string> regions_;  // that surrogates are of
+  std::optional<TPseudonymizer> pseudonymizer_;
   std::string replacement_;    // --replace-with in the encoding of the input
   std::FILE* file_ = nullptr;  // the masked copy being written, when not standard output
   std::filesystem::path fileTemporary_, fileTarget_;

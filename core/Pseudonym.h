@@ -24,9 +24,10 @@ struct TSurrogateOptions {
 std::string PseudonymMessage(std::string_view number);
 
 // A surrogate of the number's length from 32 bytes of its keyed hash: a region of `regions`
-// (six-digit codes; or its own), a real birth date from 1940-01-01 to `today` (in the 1900s for
-// 15 digits; within its own year when kept, if that year is real), a sequence number and, for
-// 18, the check character, in the case the number wrote it.
+// (six-digit codes; or its own), a real birth date from 1940-01-01 to 1999-12-31 (within its own
+// year when kept, if that year is real and begun by `today`, and then not after its own date),
+// a sequence number and, for 18, the check character, in the case the number wrote it. The same
+// number gives the same surrogate whatever the day, written with 15 or 18 characters alike.
 std::string SurrogateNumber(std::string_view number, const std::array<unsigned char, 32>& digest,
                             std::span<const std::string> regions, TCivilDate today,
                             const TSurrogateOptions& options);

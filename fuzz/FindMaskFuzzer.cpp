@@ -3,12 +3,14 @@
 // in it when nothing is kept), no span touches an ASCII letter or digit after it (or, in UTF-8,
 // before it), a masked copy holds no number left to find, and the spans are those of the text
 // read the slow way, as a list of characters; a copy with the spans of a least confidence
-// replaced by a label differs from the text in those spans alone.
+// replaced by a label differs from the text in those spans alone; a pseudonymised copy too, and
+// holds a number where each span was, passing its check.
 
 #include <idquery/idquery.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,6 +103,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                &replacedSize) == IDQUERY_OK);
   FUZZ_CHECK(replacedSize == expected.size() &&
              std::string_view(replaced.data(), replacedSize) == expected);
+
+  // Pseudonymised, with the region and the year kept as the first byte chooses.
+  static idquery_pseudonym_key* const key = [] {
+    idquery_pseudonym_key* made = nullptr;
+    FUZZ_CHECK(idquery_pseudonym_key_new("the fuzzer's key, 16 bytes or more", 34, &made) ==
+               IDQUERY_OK);
+    return made;
+  }();
+  static idquery_result* const result = idquery_result_new();
+  const int keep = (data[0] >> 4) & 3;
+  std::string pseudonymised(text.size() + 1, '\0');
+  FUZZ_CHECK(idquery_pseudonymize(key, text.data(), text.size(), encoding, spaced, 0, keep,
+                                  pseudonymised.data(), pseudonymised.size(),
+                                  nullptr) == IDQUERY_OK);
+  pseudonymised.pop_back();
+  std::vector<idquery_found> surrogates(spans.size() + 1);
+  FUZZ_CHECK(idquery_find_numbers(pseudonymised.data(), pseudonymised.size(), encoding, spaced,
+                                  surrogates.data(), surrogates.size(), &count) == IDQUERY_OK);
+  FUZZ_CHECK(count == spans.size());
+  outside = 0;
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const idquery_span& span = surrogates[i].span;
+    FUZZ_CHECK(span.offset == spans[i].offset && span.size == spans[i].size);
+    FUZZ_CHECK(pseudonymised.compare(outside, span.offset - outside, text, outside,
+                                     span.offset - outside) == 0);
+    outside = span.offset + span.size;
+    FUZZ_CHECK(idquery_query(result, surrogates[i].number, std::strlen(surrogates[i].number),
+                             IDQUERY_UTF8, IDQUERY_UTF8) == IDQUERY_OK);
+    FUZZ_CHECK(idquery_result_check_passed(result) == 1);
+    // A kept region may name no province; one of the table's always does.
+    FUZZ_CHECK((keep & IDQUERY_PSEUDONYM_KEEP_REGION) != 0 || span.plausible == 1);
+  }
+  FUZZ_CHECK(pseudonymised.compare(outside, std::string::npos, text, outside) == 0);
 
   if (spaced == 0) {
     std::size_t left = 0;

@@ -40,7 +40,7 @@
 #include <stdint.h>
 
 #define IDQUERY_VERSION_MAJOR 1
-#define IDQUERY_VERSION_MINOR 1
+#define IDQUERY_VERSION_MINOR 2
 #define IDQUERY_VERSION_PATCH 0
 #define IDQUERY_VERSION_NUMBER \
   (IDQUERY_VERSION_MAJOR * 10000 + IDQUERY_VERSION_MINOR * 100 + IDQUERY_VERSION_PATCH)
@@ -59,7 +59,7 @@
 extern "C" {
 #endif
 
-/* The version of the library loaded, as IDQUERY_VERSION_NUMBER counts it: 10100 for 1.1.0. */
+/* The version of the library loaded, as IDQUERY_VERSION_NUMBER counts it: 10200 for 1.2.0. */
 IDQUERY_API unsigned idquery_version(void);
 
 typedef enum idquery_status {
@@ -67,7 +67,9 @@ typedef enum idquery_status {
   IDQUERY_ERROR_NULL_POINTER = 1,     /* a pointer that must not be null was null */
   IDQUERY_ERROR_INVALID_ARGUMENT = 2, /* an encoding, a field or an index out of range */
   IDQUERY_ERROR_BUFFER_TOO_SMALL = 3, /* the caller's buffer cannot hold the text and its NUL */
-  IDQUERY_ERROR_OUT_OF_MEMORY = 4
+  IDQUERY_ERROR_OUT_OF_MEMORY = 4,
+  IDQUERY_ERROR_KEY_TOO_SHORT = 5, /* a pseudonym key of fewer than 16 bytes (since 1.2.0) */
+  IDQUERY_ERROR_CRYPTOGRAPHY = 6   /* the system's cryptography failed (since 1.2.0) */
 } idquery_status;
 
 /* A short English description of a status, such as "buffer too small"; never null. */
@@ -276,6 +278,52 @@ IDQUERY_API idquery_status idquery_mask_with(const char* text, size_t size, int 
                                              int mask_char, const char* replacement,
                                              size_t replacement_size, char* buffer, size_t capacity,
                                              size_t* copy_size);
+
+/*
+ * Pseudonyms (since 1.2.0).  In place of a masked number, a surrogate: another number of its
+ * length and form that passes its check, with a real birth date and a county of the table, chosen
+ * by the HMAC-SHA-256 of the number under a secret key, so that the same number under the same
+ * key always gives the same surrogate (as idquery-cli --pseudonymize gives it) and data
+ * pseudonymised apart still joins, while another key gives another. The hash comes from the
+ * system's cryptography: OpenSSL's libcrypto on Linux, CNG (bcrypt.dll) on Windows; the
+ * WebAssembly build, which has none, has no pseudonyms.
+ */
+
+/* The fewest bytes a pseudonym key may have. */
+#define IDQUERY_PSEUDONYM_KEY_MIN_SIZE 16
+
+/* A pseudonym key: its own copy of the key's bytes, which nothing of this library prints. It is
+   never changed once made, so any number of threads may use one key at once. */
+typedef struct idquery_pseudonym_key idquery_pseudonym_key;
+
+/*
+ * Makes a key of the `size` bytes at `key` (any bytes, such as 32 from a random source) into
+ * *made, which the caller frees with idquery_pseudonym_key_free; *made is null on an error:
+ * IDQUERY_ERROR_KEY_TOO_SHORT for fewer than IDQUERY_PSEUDONYM_KEY_MIN_SIZE bytes,
+ * IDQUERY_ERROR_CRYPTOGRAPHY when the system's cryptography cannot make HMAC-SHA-256.
+ */
+IDQUERY_API idquery_status idquery_pseudonym_key_new(const void* key, size_t size,
+                                                     idquery_pseudonym_key** made);
+/* Overwrites the key's bytes with zeros and frees it; null is ignored. */
+IDQUERY_API void idquery_pseudonym_key_free(idquery_pseudonym_key* key);
+
+/* What a surrogate keeps of its number, for idquery_pseudonymize's `keep`. */
+#define IDQUERY_PSEUDONYM_KEEP_REGION 1 /* the six digits of the division code */
+#define IDQUERY_PSEUDONYM_KEEP_YEAR 2   /* the birth year, when it is a real one */
+
+/*
+ * As idquery_mask_with, with each candidate hidden (every one, or only the plausible ones with
+ * IDQUERY_MASK_PLAUSIBLE_ONLY in `flags`, and only those of at least `min_confidence`) replaced
+ * by its surrogate under `key`: character for character, full-width for a full-width character,
+ * an x in the case the number wrote it, the blanks between spaced groups kept. `keep` combines
+ * IDQUERY_PSEUDONYM_KEEP_REGION and IDQUERY_PSEUDONYM_KEEP_YEAR, or is 0. The copy has exactly
+ * `size` bytes; it and a NUL go into `buffer`, which holds `capacity` bytes, and *copy_size gets
+ * its size without the NUL when `copy_size` is not null. Since 1.2.0.
+ */
+IDQUERY_API idquery_status idquery_pseudonymize(const idquery_pseudonym_key* key, const char* text,
+                                                size_t size, int encoding, int flags,
+                                                int min_confidence, int keep, char* buffer,
+                                                size_t capacity, size_t* copy_size);
 
 /* The sex of made numbers. */
 typedef enum idquery_sex {

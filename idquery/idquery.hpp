@@ -81,6 +81,28 @@ struct Found {
   Confidence confidence = Confidence::Low;
 };
 
+// A secret key of pseudonyms for Pseudonymize, made of 16 bytes or more (such as 32 from a random
+// source): its own copy of them, cleared when it goes. Any number of threads may use one key at
+// once. Not in the WebAssembly build.
+class PseudonymKey {
+ public:
+  // Throws Error with IDQUERY_ERROR_KEY_TOO_SHORT for fewer than 16 bytes.
+  explicit PseudonymKey(std::string_view bytes) {
+    idquery_pseudonym_key* made = nullptr;
+    const idquery_status status = idquery_pseudonym_key_new(bytes.data(), bytes.size(), &made);
+    if (status == IDQUERY_ERROR_OUT_OF_MEMORY) throw std::bad_alloc();
+    if (status != IDQUERY_OK) throw Error(status);
+    key_.reset(made);
+  }
+  const idquery_pseudonym_key* get() const noexcept { return key_.get(); }
+
+ private:
+  struct Deleter {
+    void operator()(idquery_pseudonym_key* key) const noexcept { idquery_pseudonym_key_free(key); }
+  };
+  std::unique_ptr<idquery_pseudonym_key, Deleter> key_;
+};
+
 // What Mask masks and how.
 struct MaskOptions {
   Encoding encoding = Encoding::Utf8;
@@ -91,6 +113,16 @@ struct MaskOptions {
   bool spaced = false;          // also numbers printed as 6, 8 and 4 characters with blanks between
   Confidence min_confidence = Confidence::Low;  // only the numbers this sure or surer
   std::string_view replace_with;  // when not empty, each number whole becomes it: "[身份证号]"
+};
+
+// Which numbers Pseudonymize replaces, as MaskOptions chooses them, and what it keeps.
+struct PseudonymOptions {
+  Encoding encoding = Encoding::Utf8;
+  bool plausible_only = false;
+  bool spaced = false;
+  Confidence min_confidence = Confidence::Low;
+  bool keep_region = false;  // the six digits of the division code
+  bool keep_year = false;    // the birth year, when it is a real one
 };
 
 enum class Sex { Any = IDQUERY_SEX_ANY, Male = IDQUERY_SEX_MALE, Female = IDQUERY_SEX_FEMALE };
@@ -252,6 +284,25 @@ inline std::string Mask(std::string_view text, const MaskOptions& options = {}) 
   return masked;
 }
 
+// A copy of `text` with every number (or every plausible one, or every one of min_confidence or
+// more) replaced by its surrogate under `key`: a number of its form that passes its check, the
+// same for the same number under the same key (as idquery-cli --pseudonymize gives it), another
+// under another key, character for character, so the copy has as many bytes as the text. Not in
+// the WebAssembly build.
+inline std::string Pseudonymize(std::string_view text, const PseudonymKey& key,
+                                const PseudonymOptions& options = {}) {
+  const int flags = (options.spaced ? IDQUERY_FIND_SPACED : 0) |
+                    (options.plausible_only ? IDQUERY_MASK_PLAUSIBLE_ONLY : 0);
+  const int keep = (options.keep_region ? IDQUERY_PSEUDONYM_KEEP_REGION : 0) |
+                   (options.keep_year ? IDQUERY_PSEUDONYM_KEEP_YEAR : 0);
+  std::string copy(text.size() + 1, '\0');  // and the NUL the C call writes
+  detail::Check(idquery_pseudonymize(
+      key.get(), text.data(), text.size(), static_cast<int>(options.encoding), flags,
+      static_cast<int>(options.min_confidence), keep, copy.data(), copy.size(), nullptr));
+  copy.pop_back();
+  return copy;
+}
+
 // `count` distinct made numbers for test data, each passing its check.
 inline std::vector<std::string> Make(std::size_t count, const MakeOptions& options = {}) {
   const char* const invalid =
@@ -282,7 +333,7 @@ inline std::vector<std::string> Make(std::size_t count, const MakeOptions& optio
   return numbers;
 }
 
-// The version of the library loaded, "1.1.0".
+// The version of the library loaded, "1.2.0".
 inline std::string Version() {
   const unsigned number = idquery_version();
   return std::to_string(number / 10000) + '.' + std::to_string(number / 100 % 100) + '.' +

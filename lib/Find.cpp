@@ -58,6 +58,61 @@ idquery_status FindInto(const char* text, size_t size, int encoding, int flags, 
 
 }  // namespace
 
+namespace idq::library {
+
+idquery_status HideNumbers(const THideCall& call, bool nullArgument, bool invalidArgument,
+                           bool sameSize, TCivilDate today, const THide& hide) {
+  if (call.copySize != nullptr) *call.copySize = 0;
+  if ((call.text == nullptr && call.size != 0) || (call.buffer == nullptr && call.capacity != 0) ||
+      nullArgument) {
+    return IDQUERY_ERROR_NULL_POINTER;
+  }
+  constexpr int kMaskFlags = IDQUERY_FIND_SPACED | IDQUERY_MASK_ALL | IDQUERY_MASK_PLAUSIBLE_ONLY;
+  if (!IsEncoding(call.encoding) || (call.flags & ~kMaskFlags) != 0 ||
+      ((call.flags & IDQUERY_MASK_ALL) != 0 && (call.flags & IDQUERY_MASK_PLAUSIBLE_ONLY) != 0) ||
+      call.minConfidence < IDQUERY_CONFIDENCE_LOW || call.minConfidence > IDQUERY_CONFIDENCE_HIGH ||
+      invalidArgument) {
+    return IDQUERY_ERROR_INVALID_ARGUMENT;
+  }
+  const std::string_view input = TextOf(call.text, call.size);
+  // A copy of the text's size is too big for a small buffer before any work.
+  if (sameSize && call.buffer != nullptr && call.capacity <= input.size()) {
+    if (call.copySize != nullptr) *call.copySize = input.size();
+    return IDQUERY_ERROR_BUFFER_TOO_SMALL;
+  }
+  const TCodeHistory& codes = BuiltInCodeHistory();
+  const auto least = static_cast<TConfidence>(call.minConfidence);
+  const TFindOptions options = FindOptionsOf(call.encoding, call.flags);
+  std::string copy;
+  try {
+    copy.reserve(input.size());
+    std::size_t copied = 0;  // bytes of the text in the copy
+    FindNumbers(input, options, [&](const TFoundNumber& number) {
+      const bool plausible = IsValidNumber(number.number, codes, today);
+      if ((call.flags & IDQUERY_MASK_PLAUSIBLE_ONLY) != 0 && !plausible) return;
+      if (least > TConfidence::Low &&
+          ConfidenceOf(input.substr(0, number.offset), plausible, options.encoding) < least) {
+        return;
+      }
+      copy.append(input.substr(copied, number.offset - copied));
+      hide(copy, number, input.substr(number.offset, number.length));
+      copied = number.offset + number.length;
+    });
+    copy.append(input.substr(copied));
+  } catch (const std::bad_alloc&) {
+    // No copy with a number left unmasked.
+    if (call.capacity > 0) call.buffer[0] = '\0';
+    return IDQUERY_ERROR_OUT_OF_MEMORY;
+  }
+  if (call.copySize != nullptr) *call.copySize = copy.size();
+  if (call.capacity <= copy.size()) return IDQUERY_ERROR_BUFFER_TOO_SMALL;
+  std::memcpy(call.buffer, copy.data(), copy.size());
+  call.buffer[copy.size()] = '\0';
+  return IDQUERY_OK;
+}
+
+}  // namespace idq::library
+
 extern "C" {
 
 idquery_status idquery_find(const char* text, size_t size, int encoding, int flags,
@@ -99,63 +154,24 @@ idquery_status idquery_mask_with(const char* text, size_t size, int encoding, in
                                  int min_confidence, int keep_first, int keep_last, int mask_char,
                                  const char* replacement, size_t replacement_size, char* buffer,
                                  size_t capacity, size_t* copy_size) {
-  if (copy_size != nullptr) *copy_size = 0;
-  if ((text == nullptr && size != 0) || (buffer == nullptr && capacity != 0) ||
-      (replacement == nullptr && replacement_size != 0 &&
-       replacement_size != IDQUERY_NUL_TERMINATED)) {
-    return IDQUERY_ERROR_NULL_POINTER;
-  }
-  constexpr int kMaskFlags = IDQUERY_FIND_SPACED | IDQUERY_MASK_ALL | IDQUERY_MASK_PLAUSIBLE_ONLY;
-  if (!IsEncoding(encoding) || (flags & ~kMaskFlags) != 0 ||
-      ((flags & IDQUERY_MASK_ALL) != 0 && (flags & IDQUERY_MASK_PLAUSIBLE_ONLY) != 0) ||
-      min_confidence < IDQUERY_CONFIDENCE_LOW || min_confidence > IDQUERY_CONFIDENCE_HIGH ||
-      keep_first < 0 || keep_last < 0 || mask_char < 0x21 || mask_char > 0x7E) {
-    return IDQUERY_ERROR_INVALID_ARGUMENT;
-  }
-  const idq::TMaskOptions mask{static_cast<std::size_t>(keep_first),
-                               static_cast<std::size_t>(keep_last), static_cast<char>(mask_char)};
-  if (!idq::MasksEveryNumber(mask)) return IDQUERY_ERROR_INVALID_ARGUMENT;
-  const std::string_view input = TextOf(text, size);
+  const bool nullReplacement =
+      replacement == nullptr && replacement_size != 0 && replacement_size != IDQUERY_NUL_TERMINATED;
+  const idq::TMaskOptions mask{static_cast<std::size_t>(std::max(keep_first, 0)),
+                               static_cast<std::size_t>(std::max(keep_last, 0)),
+                               static_cast<char>(mask_char)};
+  const bool invalidMask = keep_first < 0 || keep_last < 0 || mask_char < 0x21 ||
+                           mask_char > 0x7E || !idq::MasksEveryNumber(mask);
   const std::string_view replaceWith = TextOf(replacement, replacement_size);
-  // A masked copy has the size of the text: a buffer too small for it is told before any work.
-  if (replaceWith.empty() && buffer != nullptr && capacity <= input.size()) {
-    if (copy_size != nullptr) *copy_size = input.size();
-    return IDQUERY_ERROR_BUFFER_TOO_SMALL;
-  }
-  const idq::TCodeHistory& codes = idq::BuiltInCodeHistory();
-  const idq::TCivilDate today = idq::Today();
-  const auto least = static_cast<idq::TConfidence>(min_confidence);
-  const idq::TFindOptions options = FindOptionsOf(encoding, flags);
-  std::string copy;
-  try {
-    copy.reserve(input.size());
-    std::size_t copied = 0;  // bytes of the text in the copy
-    idq::FindNumbers(input, options, [&](const idq::TFoundNumber& number) {
-      const bool plausible = idq::IsValidNumber(number.number, codes, today);
-      if ((flags & IDQUERY_MASK_PLAUSIBLE_ONLY) != 0 && !plausible) return;
-      if (least > idq::TConfidence::Low &&
-          idq::ConfidenceOf(input.substr(0, number.offset), plausible, options.encoding) < least) {
-        return;
-      }
-      copy.append(input.substr(copied, number.offset - copied));
-      if (replaceWith.empty()) {
-        idq::AppendMasked(copy, input.substr(number.offset, number.length), options.encoding, mask);
-      } else {
-        copy.append(replaceWith);
-      }
-      copied = number.offset + number.length;
-    });
-    copy.append(input.substr(copied));
-  } catch (const std::bad_alloc&) {
-    // No copy with a number left unmasked.
-    if (capacity > 0) buffer[0] = '\0';
-    return IDQUERY_ERROR_OUT_OF_MEMORY;
-  }
-  if (copy_size != nullptr) *copy_size = copy.size();
-  if (capacity <= copy.size()) return IDQUERY_ERROR_BUFFER_TOO_SMALL;
-  std::memcpy(buffer, copy.data(), copy.size());
-  buffer[copy.size()] = '\0';
-  return IDQUERY_OK;
+  return idq::library::HideNumbers(
+      {text, size, encoding, flags, min_confidence, buffer, capacity, copy_size}, nullReplacement,
+      invalidMask, replaceWith.empty(), idq::Today(),
+      [&](std::string& copy, const idq::TFoundNumber&, std::string_view written) {
+        if (replaceWith.empty()) {
+          idq::AppendMasked(copy, written, FindOptionsOf(encoding, flags).encoding, mask);
+        } else {
+          copy.append(replaceWith);
+        }
+      });
 }
 
 }  // extern "C"

@@ -18,6 +18,10 @@ const char* idquery_status_text(int status) {
       return "buffer too small";
     case IDQUERY_ERROR_OUT_OF_MEMORY:
       return "out of memory";
+    case IDQUERY_ERROR_KEY_TOO_SHORT:
+      return "pseudonym key too short (fewer than 16 bytes)";
+    case IDQUERY_ERROR_CRYPTOGRAPHY:
+      return "the system's cryptography failed";
     default:
       return "unknown status";
   }

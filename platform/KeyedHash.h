@@ -4,6 +4,7 @@
 // cryptography: OpenSSL's libcrypto on Linux, CNG (bcrypt.dll) on Windows.
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -26,5 +27,9 @@ class TKeyedHash {
   struct TState;
   std::unique_ptr<TState> state_;
 };
+
+// Overwrites the `size` bytes at `data` with zeros in a way the compiler keeps, for a key's copy
+// before its memory is given back.
+void ClearSecret(void* data, std::size_t size);
 
 }  // namespace idq

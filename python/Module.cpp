@@ -265,6 +265,29 @@ py::bytes Mask(const py::bytes& data, int encoding, int flags, int keepFirst, in
   return py::bytes(masked);
 }
 
+// `data` with the numbers of at least `minConfidence` replaced by their surrogates under `key`,
+// keeping what `keep` (IDQUERY_PSEUDONYM_KEEP_*) asks, as the C library makes them.
+py::bytes Pseudonymize(const py::bytes& data, int encoding, int flags, int minConfidence, int keep,
+                       const py::bytes& key) {
+  const std::string_view text = data;
+  const std::string_view keyBytes = key;
+  std::string copy(text.size() + 1, '\0');
+  idquery_status status;
+  {
+    py::gil_scoped_release unlocked;
+    idquery_pseudonym_key* made = nullptr;
+    status = idquery_pseudonym_key_new(keyBytes.data(), keyBytes.size(), &made);
+    if (status == IDQUERY_OK) {
+      status = idquery_pseudonymize(made, text.data(), text.size(), encoding, flags, minConfidence,
+                                    keep, copy.data(), copy.size(), nullptr);
+      idquery_pseudonym_key_free(made);
+    }
+  }
+  RaiseFor(status, "mask()");
+  copy.pop_back();
+  return py::bytes(copy);
+}
+
 // `count` made numbers as str, as the C library makes them.
 py::list Make(std::size_t count, const std::string& region, int bornFrom, int bornTo, int sex,
               std::uint64_t seed, int codes) {
@@ -310,6 +333,8 @@ PYBIND11_MODULE(_idquery, module) {
   module.def("_mask", &Mask, py::arg("data"), py::arg("encoding"), py::arg("flags"),
              py::arg("keep_first"), py::arg("keep_last"), py::arg("mask_char"),
              py::arg("min_confidence"), py::arg("replacement"));
+  module.def("_pseudonymize", &Pseudonymize, py::arg("data"), py::arg("encoding"), py::arg("flags"),
+             py::arg("min_confidence"), py::arg("keep"), py::arg("key"));
   module.def("_make", &Make, py::arg("count"), py::arg("region"), py::arg("born_from"),
              py::arg("born_to"), py::arg("sex"), py::arg("seed"), py::arg("codes"));
   module.attr("CODES_TABLE") = static_cast<int>(IDQUERY_CODES_TABLE);
@@ -318,6 +343,9 @@ PYBIND11_MODULE(_idquery, module) {
   module.attr("GBK") = static_cast<int>(IDQUERY_GBK);
   module.attr("FIND_SPACED") = IDQUERY_FIND_SPACED;
   module.attr("MASK_PLAUSIBLE_ONLY") = IDQUERY_MASK_PLAUSIBLE_ONLY;
+  module.attr("PSEUDONYM_KEEP_REGION") = IDQUERY_PSEUDONYM_KEEP_REGION;
+  module.attr("PSEUDONYM_KEEP_YEAR") = IDQUERY_PSEUDONYM_KEEP_YEAR;
+  module.attr("PSEUDONYM_KEY_MIN_SIZE") = IDQUERY_PSEUDONYM_KEY_MIN_SIZE;
   module.attr("library_version") = idquery_version();
   // How query_frame types each column: "flag", "date", "year", "status", or "object".
   py::list kinds;

@@ -90,14 +90,14 @@ sys.exit(f"windows: texts with LF line ends in the zip: {bare}" if bare or not t
 # the address it is published at, it gets no winget manifest.
 (cd build-windows && cpack -G NSIS >/dev/null)
 [[ ! -e build-windows/winget ]] || { echo "windows: a winget manifest without an address" >&2; exit 1; }
-/usr/bin/python3 -B tests/windows/version_info.py 1.1.0 build-windows/idquery-1.1.0-windows-x64.exe
-tests/windows/installer_e2e.sh build-windows/idquery-1.1.0-windows-x64.exe
+/usr/bin/python3 -B tests/windows/version_info.py 1.2.0 build-windows/idquery-1.2.0-windows-x64.exe
+tests/windows/installer_e2e.sh build-windows/idquery-1.2.0-windows-x64.exe
 # The MSI: built with wixl, then upgraded over an older version, run and removed in the prefix.
 cmake --build build-windows --target msi >/dev/null
 # The zip, the installer and the MSI are reproducible: the same sources built again in a folder of
 # another length, in another time zone and under umask 002, give the same files.
 tests/packaging/reproducible.sh build-windows
-tests/windows/msi_e2e.sh build-windows/idquery-1.1.0-windows-x64.msi 1.1.0
+tests/windows/msi_e2e.sh build-windows/idquery-1.2.0-windows-x64.msi 1.2.0
 
 # Signing, as with a real certificate: a throwaway one made here signs the programs and the DLL
 # (in the zip), both installers and the uninstaller, and osslsigncode verifies each against it.
@@ -107,25 +107,25 @@ signing=$PWD/build-windows/Testing/signing
 rm -rf "$signing" && mkdir -p "$signing"
 openssl req -x509 -newkey rsa:2048 -nodes -keyout "$signing/key.pem" -out "$signing/cert.pem" \
   -days 1 -subj "/CN=idquery test signing" -addext extendedKeyUsage=codeSigning 2>/dev/null
-address=https://release.test/idquery-1.1.0-windows-x64.exe
+address=https://release.test/idquery-1.2.0-windows-x64.exe
 cmake -S . -B build-windows -DIDQUERY_SIGN_CERT="$signing/cert.pem" \
   -DIDQUERY_SIGN_KEY="$signing/key.pem" -DIDQUERY_WINGET_URL="$address" >/dev/null
 (cd build-windows && cpack -G ZIP >/dev/null && cpack -G NSIS >/dev/null)
-/usr/bin/python3 -B tests/windows/winget_manifest.py build-windows/winget/idquery.idquery/1.1.0 \
-  build-windows/idquery-1.1.0-windows-x64.exe 1.1.0 "$address"
+/usr/bin/python3 -B tests/windows/winget_manifest.py build-windows/winget/idquery.idquery/1.2.0 \
+  build-windows/idquery-1.2.0-windows-x64.exe 1.2.0 "$address"
 cmake --build build-windows --target msi >/dev/null
 /usr/bin/python3 -B -c 'import sys, zipfile
 archive = zipfile.ZipFile(sys.argv[1])
 for name in archive.namelist():
     if name.endswith((".exe", ".dll")):
         open(sys.argv[2] + "/" + name.rsplit("/", 1)[1], "wb").write(archive.read(name))' \
-  build-windows/idquery-1.1.0-windows-x64.zip "$signing"
-installer=build-windows/idquery-1.1.0-windows-x64.exe
+  build-windows/idquery-1.2.0-windows-x64.zip "$signing"
+installer=build-windows/idquery-1.2.0-windows-x64.exe
 wine "$installer" /S '/D=C:\idquery-signed' >/dev/null 2>&1
 cp "$WINEPREFIX/drive_c/idquery-signed/Uninstall.exe" "$signing/"
 wine 'C:\idquery-signed\Uninstall.exe' /S '_?=C:\idquery-signed' >/dev/null 2>&1
 rm -rf "$WINEPREFIX/drive_c/idquery-signed"
-for file in "$signing"/*.exe "$signing"/*.dll "$installer" build-windows/idquery-1.1.0-windows-x64.msi; do
+for file in "$signing"/*.exe "$signing"/*.dll "$installer" build-windows/idquery-1.2.0-windows-x64.msi; do
   osslsigncode verify -CAfile "$signing/cert.pem" -in "$file" >/dev/null 2>&1 ||
     { echo "windows: $file is not signed with the test certificate" >&2; exit 1; }
 done

@@ -22,7 +22,7 @@ cmake --build build -j "$jobs"
   ../tests/packaging/synopses.sh ./*.deb && ../tests/packaging/placeholder_addresses.sh ./*.deb &&
   ../tests/packaging/third_party.sh . ../debian/copyright &&
   ../tests/packaging/reproducible.sh . &&
-  ../tests/packaging/source_archive.sh . 1.1.0)
+  ../tests/packaging/source_archive.sh . 1.2.0)
 grep -q ' \./usr/share/idquery/idquery\.html$' <<<"$(dpkg-deb -c build/idquery_*.deb)" ||
   { echo "the window's package holds no web page" >&2; exit 1; }
 

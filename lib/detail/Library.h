@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -37,5 +38,28 @@ inline std::string_view TextOf(const char* text, std::size_t size) {
 // (China's date: core's Today()); throws only std::bad_alloc.
 void Answer(idquery_result& result, std::string_view number, idquery_encoding input,
             idquery_encoding output, idq::TCivilDate today);
+
+// The arguments idquery_mask_with and idquery_pseudonymize share, as the caller gave them.
+struct THideCall {
+  const char* text;
+  std::size_t size;
+  int encoding;
+  int flags;
+  int minConfidence;
+  char* buffer;
+  std::size_t capacity;
+  std::size_t* copySize;
+};
+
+// Appends a found number, whose bytes in the text are `written`, hidden to the copy.
+using THide =
+    std::function<void(std::string& copy, const TFoundNumber& number, std::string_view written)>;
+
+// Copies the call's text into its buffer with each number its flags and least confidence choose
+// hidden by `hide`, as idquery_mask_with says; the caller's own arguments were found null or
+// invalid when `nullArgument` or `invalidArgument`. A copy of the text's size (`sameSize`) is
+// refused for a buffer too small before any work.
+idquery_status HideNumbers(const THideCall& call, bool nullArgument, bool invalidArgument,
+                           bool sameSize, TCivilDate today, const THide& hide);
 
 }  // namespace idq::library

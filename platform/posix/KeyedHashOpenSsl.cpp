@@ -1,4 +1,5 @@
 #include <openssl/core_names.h>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <platform/KeyedHash.h>
 
@@ -45,5 +46,7 @@ TKeyedHash::TDigest TKeyedHash::Digest(std::string_view message) const {
   }
   return digest;
 }
+
+void ClearSecret(void* data, std::size_t size) { OPENSSL_cleanse(data, size); }
 
 }  // namespace idq

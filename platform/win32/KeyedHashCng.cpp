@@ -14,6 +14,7 @@ struct TKeyedHash::TState {
   BCRYPT_ALG_HANDLE algorithm = nullptr;
   std::vector<unsigned char> key;
   ~TState() {
+    ClearSecret(key.data(), key.size());
     if (algorithm != nullptr) BCryptCloseAlgorithmProvider(algorithm, 0);
   }
 };
@@ -44,5 +45,7 @@ TKeyedHash::TDigest TKeyedHash::Digest(std::string_view message) const {
   if (!done) throw std::runtime_error("HMAC-SHA-256 failed in the system (CNG)");
   return digest;
 }
+
+void ClearSecret(void* data, std::size_t size) { SecureZeroMemory(data, size); }
 
 }  // namespace idq

@@ -183,6 +183,8 @@ def mask(
     spaced=False,
     min_confidence="low",
     replace_with=None,
+    pseudonym_key=None,
+    pseudonym_keep=(),
 ):
     """text with the middle of every candidate (only the plausible ones, with plausible_only;
     only those of min_confidence, "low", "medium" or "high" as find grades them, or surer)
@@ -190,12 +192,18 @@ def mask(
     number stays whole), mask_char (printable ASCII) the one put in
     place of each other one, full-width for a full-width character. Every other character stays,
     and bytes (GBK) in give bytes of the same length out. With replace_with (str, or bytes in GBK
-    for bytes), each such number whole becomes that text instead.
+    for bytes), each such number whole becomes that text instead. With pseudonym_key (bytes, 16
+    or more, such as os.urandom(32)), each becomes its surrogate instead: a number of its form that
+    passes its check, the same for the same number under the same key (as idquery-cli
+    --pseudonymize gives it), another under another key; pseudonym_keep names what it keeps of
+    the number, "region" and "year" (a collection of them, or "region,year").
 
         >>> mask("id: 110101199003074514.")
         'id: 110101********4514.'
         >>> mask("id: 110101199003074514.", replace_with="[身份证号]")
         'id: [身份证号].'
+        >>> len(mask("id: 110101199003074514.", pseudonym_key=b"example key, 16 bytes or more"))
+        23
     """
     data, encoding = _encoded(text, "mask()")
     if not (isinstance(keep, (tuple, list)) and len(keep) == 2):
@@ -216,6 +224,20 @@ def mask(
     flags = (_idquery.FIND_SPACED if spaced else 0) | (
         _idquery.MASK_PLAUSIBLE_ONLY if plausible_only else 0
     )
+    keeps = _pseudonym_keeps(pseudonym_keep)
+    if pseudonym_key is not None:
+        if not isinstance(pseudonym_key, (bytes, bytearray, memoryview)):
+            raise TypeError(f"pseudonym_key must be bytes, such as os.urandom(32), not {type(pseudonym_key).__name__}")
+        key = bytes(pseudonym_key)
+        # Only the key's size is ever told, never a byte of it.
+        if len(key) < _idquery.PSEUDONYM_KEY_MIN_SIZE:
+            raise ValueError(f"pseudonym_key must be {_idquery.PSEUDONYM_KEY_MIN_SIZE} bytes or more, not {len(key)}")
+        if replace_with is not None:
+            raise ValueError("replace_with or pseudonym_key, not both")
+        copy = _idquery._pseudonymize(data, encoding, flags, _CONFIDENCES.index(min_confidence), keeps, key)
+        return copy.decode("utf-8", "surrogatepass") if encoding == _idquery.UTF8 else copy
+    if keeps:
+        raise ValueError("pseudonym_keep needs a pseudonym_key")
     masked = _idquery._mask(
         data,
         encoding,
@@ -227,6 +249,22 @@ def mask(
         replacement,
     )
     return masked.decode("utf-8", "surrogatepass") if encoding == _idquery.UTF8 else masked
+
+
+def _pseudonym_keeps(keep):
+    """The IDQUERY_PSEUDONYM_KEEP_* flags of mask()'s pseudonym_keep."""
+    names = {"region": _idquery.PSEUDONYM_KEEP_REGION, "year": _idquery.PSEUDONYM_KEEP_YEAR}
+    parts = keep.split(",") if isinstance(keep, str) and keep else keep
+    try:
+        chosen = list(parts)
+    except TypeError:
+        raise TypeError(f"pseudonym_keep must be names such as ('region', 'year'), not {keep!r}") from None
+    flags = 0
+    for name in chosen:
+        if name not in names:
+            raise ValueError(f"pseudonym_keep takes 'region' and 'year', not {name!r}")
+        flags |= names[name]
+    return flags
 
 
 def make(n, region=None, born=None, sex=None, seed=None, codes="table"):

@@ -93,6 +93,8 @@ def mask(
     spaced: bool = False,
     min_confidence: Literal["low", "medium", "high"] = "low",
     replace_with: AnyStr | None = None,
+    pseudonym_key: bytes | bytearray | memoryview | None = None,
+    pseudonym_keep: str | Iterable[Literal["region", "year"]] = (),
 ) -> AnyStr: ...
 def make(
     n: int,

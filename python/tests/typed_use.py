@@ -18,6 +18,9 @@ mixed = idquery.query_many(["110101991301001", b"110101991301001"])
 frame: pd.DataFrame = idquery.query_frame(pd.Series(["110101991301001"]))
 found: list[idquery.Found[str]] = idquery.find("id: 110101199003074514.")
 masked: str = idquery.mask("id: 110101199003074514.", keep=(6, 4))
+pseudonymised: bytes = idquery.mask(
+    b"id: 110101199003074514.", pseudonym_key=b"example key, 16 bytes or more", pseudonym_keep=("region", "year")
+)
 made: list[str] = idquery.make(
     2, region="4401", born=(datetime.date(1990, 1, 1), datetime.date(1990, 12, 31)), sex="f", seed=1
 )

@@ -35,7 +35,8 @@ TEST(SurrogateNumber, PassesItsCheckWithARealPastBirthDateAndKeepsWhatIsAsked) {
       {"110101900307451", {}},
       {"35010219850101001X", {true, true}},
       {"350102850101001", {true, true}},
-      {"350102000000001009", {true, true}},  // no real year to keep
+      {"350102000000001009", {true, true}},   // no real year to keep
+      {"110101202701010010", {false, true}},  // born this year: not after its own date
   };
   for (const auto& c : cases) {
     for (int round = 0; round < 2000; ++round) {
@@ -46,16 +47,23 @@ TEST(SurrogateNumber, PassesItsCheckWithARealPastBirthDateAndKeepsWhatIsAsked) {
       const NumberUnits units = LoadNumberUnits(eighteen);
       ASSERT_TRUE(VerifyCheckCharacter(units, ComputeCheckCharacter(units))) << surrogate;
       const TCivilDate birth = BirthOf(eighteen);
-      ASSERT_TRUE((IsRealDate(birth) && birth <= today && birth >= TCivilDate{1940, 1, 1}))
-          << surrogate;
+      const TCivilDate own = BirthOf(PseudonymMessage(c.number));
+      const bool yearKept = c.options.keepYear && IsRealDate(own);
+      ASSERT_TRUE(IsRealDate(birth) && birth <= today) << surrogate;
+      if (yearKept) {
+        EXPECT_EQ(birth.year, own.year) << surrogate;
+        if (own.year == today.year) {
+          EXPECT_LE(birth, own) << surrogate;
+        }
+      } else {
+        ASSERT_TRUE((birth >= TCivilDate{1940, 1, 1} && birth <= TCivilDate{1999, 12, 31}))
+            << surrogate;
+      }
       const std::string region = surrogate.substr(0, 6);
       if (c.options.keepRegion) {
         EXPECT_EQ(region, c.number.substr(0, 6));
       } else {
         EXPECT_NE(std::find(regions.begin(), regions.end(), region), regions.end());
-      }
-      if (c.options.keepYear && c.number != "350102000000001009") {
-        EXPECT_EQ(eighteen.substr(6, 4), PseudonymMessage(c.number).substr(6, 4));
       }
       // An X is written in the case the number wrote its own.
       if (surrogate.size() == 18 && (surrogate.back() == 'x' || surrogate.back() == 'X')) {
@@ -65,13 +73,19 @@ TEST(SurrogateNumber, PassesItsCheckWithARealPastBirthDateAndKeepsWhatIsAsked) {
   }
 }
 
-TEST(SurrogateNumber, IsTheSameForANumberWrittenWithFifteenOrEighteenCharacters) {
+// Files pseudonymised apart, on other days or with other forms of one number, still join.
+TEST(SurrogateNumber, IsTheSameOnAnyDayAndForANumberWrittenWithFifteenOrEighteenCharacters) {
   std::mt19937 random(4);
+  const std::vector<std::string> regions = {"110101", "440106"};
   for (int round = 0; round < 1000; ++round) {
     const auto digest = RandomDigest(random);
-    const std::string of18 = SurrogateNumber("110101199003074514", digest, {}, {2027, 1, 2}, {});
-    const std::string of15 = SurrogateNumber("110101900307451", digest, {}, {2027, 1, 2}, {});
-    if (of18.substr(6, 2) == "19") {
+    for (const TSurrogateOptions options : {TSurrogateOptions{}, TSurrogateOptions{true, true}}) {
+      const std::string of18 =
+          SurrogateNumber("110101199003074514", digest, regions, {2027, 1, 2}, options);
+      EXPECT_EQ(SurrogateNumber("110101199003074514", digest, regions, {2031, 8, 9}, options),
+                of18);
+      const std::string of15 =
+          SurrogateNumber("110101900307451", digest, regions, {2027, 1, 2}, options);
       EXPECT_EQ(PseudonymMessage(of15), of18);
     }
   }
