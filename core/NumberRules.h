@@ -34,9 +34,7 @@ bool VerifyCheckCharacter(const NumberUnits& units, char checkCharacter);
 // Bytes 1-6, "19", bytes 7-15, then the check character: "110101991301001" gives
 // "110101199913010018". The content is not examined.
 std::string UpgradeToEighteen(std::string_view fifteenBytes);
-// The same for exactly 15 bytes, written to `out`, which has room for kUpgradedSize.
 inline constexpr std::size_t kUpgradedSize = 18;
-void WriteUpgradedNumber(std::string_view fifteenBytes, char* out);
 
 // Bytes 7-10, 年, bytes 11-12, 月, bytes 13-14, 日, each cut as far as the text reaches:
 // "110101209901010017" gives 2099年01月01日.
@@ -55,6 +53,9 @@ struct TNumberReading {
   std::string_view sexText;
 };
 TNumberReading ReadNumber(std::string_view numberText);
+// UpgradeToEighteen of exactly 15 bytes, written to `out`, which has room for kUpgradedSize; and
+// ReadNumber of what it wrote.
+TNumberReading UpgradeAndRead(std::string_view fifteenBytes, char* out);
 
 // `count` bytes from byte position `position` (from 1): fewer when the text ends first, and the
 // empty text when the position lies beyond its end.

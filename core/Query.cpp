@@ -5,41 +5,45 @@
 namespace idq {
 namespace {
 
-// The query, its place looked up by `lookUpPlace(workingText)`.
+// The query, its place looked up by `lookUpPlace(workingText, province, locality)`.
 template <typename LookUpPlaceOf>
 TQueryView View(std::string_view inputText, LookUpPlaceOf lookUpPlace) {
   TQueryView view;
   std::string_view workingText = inputText;
+  TNumberReading reading;
   if (inputText.size() == 15) {
     view.UpgradeNotice = gbk::kUpgradeNotice;
     char* upgraded = view.UpgradedNumber.Own(kUpgradedSize);
-    WriteUpgradedNumber(inputText, upgraded);
+    reading = UpgradeAndRead(inputText, upgraded);
     workingText = {upgraded, kUpgradedSize};
+  } else {
+    reading = ReadNumber(inputText);
   }
-
-  const TNumberReading reading = ReadNumber(workingText);
   view.CheckPassed = reading.checkPassed;
   view.CheckText = reading.checkPassed ? gbk::kCheckPassed : gbk::kCheckFailed;
   view.CheckColor = reading.checkPassed ? clGreen : clRed;
   view.BirthDateText.WriteOwn([&](char* out) { return WriteBirthDateText(workingText, out); });
   view.SexText = reading.sexText;
 
-  TPlace place = lookUpPlace(workingText);
-  view.ProvinceText = place.province;
-  view.LocalityText = place.locality;
+  lookUpPlace(workingText, view.ProvinceText, view.LocalityText);
   return view;
 }
 
 }  // namespace
 
 TQueryView ViewIdNumber(std::string_view inputText, const TDivisionTable& table) {
-  return View(inputText, [&](std::string_view working) { return LookUpPlace(working, table); });
+  return View(inputText,
+              [&](std::string_view working, std::string_view& province, TLocalityText& locality) {
+                LookUpPlace(working, table, province, locality);
+              });
 }
 
 TQueryView ViewIdNumber(std::string_view inputText, const TDivisionTable& table,
                         TRowFinder findRow) {
   return View(inputText,
-              [&](std::string_view working) { return LookUpPlace(working, table, findRow); });
+              [&](std::string_view working, std::string_view& province, TLocalityText& locality) {
+                LookUpPlace(working, table, findRow, province, locality);
+              });
 }
 
 TQueryResult ToQueryResult(const TQueryView& view) {

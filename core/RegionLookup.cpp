@@ -177,11 +177,10 @@ struct TRowNames {
     std::copy(county.begin(), county.end(), at);
   }
 
-  TPlace PlaceOf(const TPlaceRows& rows) const {
-    TPlace place;
-    if (rows.province) place.province = Text(province[*rows.province]);
-    ComposeLocality(rows, place.locality);
-    return place;
+  void WritePlace(const TPlaceRows& rows, std::string_view& provinceText,
+                  TLocalityText& localityText) const {
+    provinceText = rows.province ? Text(province[*rows.province]) : std::string_view();
+    ComposeLocality(rows, localityText);
   }
 
  private:
@@ -251,48 +250,48 @@ std::string_view NameField(std::string_view row) { return CopyBytes(row, 7, row.
 
 std::string LookUpProvince(std::string_view numberText, const TDivisionTable& table,
                            TRowFinder findRow) {
-  TPlaceRows rows;
-  rows.province = findRow(table, MakeRegionKey<2>(numberText).View());
-  return std::string(RowNames(table).PlaceOf(rows).province);
+  const std::optional<std::size_t> row = findRow(table, MakeRegionKey<2>(numberText).View());
+  const TRowNames& names = RowNames(table);
+  return row ? std::string(names.Text(names.province[*row])) : std::string();
 }
 
 std::string LookUpLocality(std::string_view numberText, const TDivisionTable& table,
                            TRowFinder findRow) {
   const TPlaceRows rows =
       FindLocalityRows(numberText, [&](std::string_view key) { return findRow(table, key); });
-  return std::string(RowNames(table).PlaceOf(rows).locality.View());
+  TLocalityText locality;
+  RowNames(table).ComposeLocality(rows, locality);
+  return std::string(locality.View());
 }
 
-TPlace LookUpPlace(std::string_view numberText, const TDivisionTable& table) {
+void LookUpPlace(std::string_view numberText, const TDivisionTable& table,
+                 std::string_view& province, TLocalityText& locality) {
   const TRowNames& names = RowNames(table);
-  const TRegionKey countyKey = MakeRegionKey<6>(numberText);
-  std::optional<std::size_t> county;
-  // A key of six bytes is a lookup in the index. The names are shared with copies of the table
-  // that may carry no index, or one the names were not made with.
+  // The county key of a number of six bytes or more is its first six, a lookup in the index. The
+  // names are shared with copies of the table that may carry no index.
   const TFirstRowIndex& index = table.FirstRows();
-  if (countyKey.size == countyKey.bytes.size() && !index.Empty() && !names.codePlaces.empty()) {
-    county = index.FirstRow(countyKey.View());
+  if (numberText.size() >= TFirstRowIndex::kMaxKeyBytes && !index.Empty() &&
+      !names.codePlaces.empty()) {
+    const std::string_view countyKey = numberText.substr(0, TFirstRowIndex::kMaxKeyBytes);
+    const std::optional<std::size_t> county = index.FirstRow(countyKey);
     // The row found holds the key as its code, not only somewhere in its text.
-    if (county && names.codePlaces[*county].code == TFirstRowIndex::PackKey(countyKey.View())) {
+    if (county && names.codePlaces[*county].code == TFirstRowIndex::PackKey(countyKey)) {
       const TRowNames::TCodePlace& known = names.codePlaces[*county];
-      TPlace place;
-      place.province = names.Text(known.province);
-      place.locality.Refer(names.Text(known.locality));
-      return place;
+      province = names.Text(known.province);
+      locality.Refer(names.Text(known.locality));
+      return;
     }
-  } else {
-    county = FindRow(table, countyKey.View());
   }
-  // Any other key: the rows of the others too; the county's is known, and so is any key equal to
-  // it.
-  return names.PlaceOf(FindPlaceRows(numberText, [&](std::string_view key) {
-    return key == countyKey.View() ? county : FindRow(table, key);
-  }));
+  names.WritePlace(
+      FindPlaceRows(numberText, [&](std::string_view key) { return FindRow(table, key); }),
+      province, locality);
 }
 
-TPlace LookUpPlace(std::string_view numberText, const TDivisionTable& table, TRowFinder findRow) {
-  return RowNames(table).PlaceOf(
-      FindPlaceRows(numberText, [&](std::string_view key) { return findRow(table, key); }));
+void LookUpPlace(std::string_view numberText, const TDivisionTable& table, TRowFinder findRow,
+                 std::string_view& province, TLocalityText& locality) {
+  RowNames(table).WritePlace(
+      FindPlaceRows(numberText, [&](std::string_view key) { return findRow(table, key); }),
+      province, locality);
 }
 
 std::string LookUpCodeName(std::string_view code, const TDivisionTable& table, TRowFinder findRow) {

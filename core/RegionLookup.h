@@ -50,16 +50,15 @@ std::string LookUpProvince(std::string_view numberText, const TDivisionTable& ta
 std::string LookUpLocality(std::string_view numberText, const TDivisionTable& table,
                            TRowFinder findRow = FindFirstRowContaining);
 
-// Both texts of the place: LookUpProvince's and LookUpLocality's, with the rows of the three keys
-// found once for both, without allocating. The texts view names the table keeps for it and its
-// copies, made on its first query. Without a finder, the rows are found as FindFirstRowContaining
-// finds them, and a code of the table's own gives its texts by its county row alone.
-struct TPlace {
-  std::string_view province;
-  TLocalityText locality;
-};
-TPlace LookUpPlace(std::string_view numberText, const TDivisionTable& table);
-TPlace LookUpPlace(std::string_view numberText, const TDivisionTable& table, TRowFinder findRow);
+// Both texts of the place: LookUpProvince's into `province` and LookUpLocality's into
+// `locality`, with the rows of the three keys found once for both, without allocating. The texts
+// view names that the table keeps for itself and its copies, made on its first query, or are
+// bytes of the locality's own. Without a finder, the rows are found as FindFirstRowContaining
+// finds them, and a code of the table's own gives both texts by its county row alone.
+void LookUpPlace(std::string_view numberText, const TDivisionTable& table,
+                 std::string_view& province, TLocalityText& locality);
+void LookUpPlace(std::string_view numberText, const TDivisionTable& table, TRowFinder findRow,
+                 std::string_view& province, TLocalityText& locality);
 
 // The name of the row whose code is `code` (its first six bytes), without U+3000 and blanks;
 // empty when no row has that code: 110101 gives 东城区.

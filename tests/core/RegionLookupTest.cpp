@@ -84,9 +84,11 @@ TEST(LookUp, GivesTheProvinceAndLocalityTexts) {
     EXPECT_EQ(LookUpProvince(c.numberBegins, table), Gbk(c.province));
     EXPECT_EQ(LookUpLocality(c.numberBegins, table), Gbk(c.locality));
     // Both texts at once, through the index: a code's own row gives them alone.
-    const TPlace place = LookUpPlace(c.numberBegins, indexed);
-    EXPECT_EQ(place.province, Gbk(c.province));
-    EXPECT_EQ(place.locality, Gbk(c.locality));
+    std::string_view province;
+    TLocalityText locality;
+    LookUpPlace(c.numberBegins, indexed, province, locality);
+    EXPECT_EQ(province, Gbk(c.province));
+    EXPECT_EQ(locality, Gbk(c.locality));
   }
 }
 
@@ -95,9 +97,11 @@ TEST(LookUp, ACodeFirstFoundInTheRowOfAnotherCodeIsLookedUpInFull) {
   const TDivisionTable table = TDivisionTable{Gbk("110000　北京市"), Gbk("110100　　市辖区110101"),
                                               Gbk("110101　　　东城区")}
                                    .WithFirstRowIndex();
-  const TPlace place = LookUpPlace("110101", table);
-  EXPECT_EQ(place.province, Gbk("北京市"));
-  EXPECT_EQ(place.locality, Gbk("(市辖区110101)市辖区110101"));
+  std::string_view province;
+  TLocalityText locality;
+  LookUpPlace("110101", table, province, locality);
+  EXPECT_EQ(province, Gbk("北京市"));
+  EXPECT_EQ(locality, Gbk("(市辖区110101)市辖区110101"));
 }
 
 // The keys of a number shorter than six characters are shorter too, and match anywhere; a
