@@ -79,6 +79,9 @@ enum TFieldTrait : unsigned {
   // A date as the window shows it, '1990年01月01日': so many values that a frame's categories
   // look those of that shape up by their digits.
   kShownDateTrait = 1u << 6,
+  // The same for every number whose first six characters (after any upgrade) are the same six
+  // digits: the place and what the revisions say of the code.
+  kRegionTrait = 1u << 7,
 };
 
 // A field's value in one answer: a text (GBK for TFieldType::Text, an ASCII word for a flag and a
@@ -137,10 +140,10 @@ inline constexpr std::array kAnswerFields = {
                  [](const TAnswer& a) { return TFieldValue{a.shown.BirthDateText}; }},
     TAnswerField{"sex", TFieldType::Text, 5, detail::kEveryFace, 0, "'男' or '女'",
                  [](const TAnswer& a) { return TFieldValue{a.shown.SexText}; }},
-    TAnswerField{"province", TFieldType::Text, 6, detail::kEveryFace, 0,
+    TAnswerField{"province", TFieldType::Text, 6, detail::kEveryFace, kRegionTrait,
                  "'北京市'; empty when the table has no row for it",
                  [](const TAnswer& a) { return TFieldValue{a.shown.ProvinceText}; }},
-    TAnswerField{"locality", TFieldType::Text, 7, detail::kEveryFace, 0,
+    TAnswerField{"locality", TFieldType::Text, 7, detail::kEveryFace, kRegionTrait,
                  "'(市辖区)东城区'; empty or partial likewise",
                  [](const TAnswer& a) { return TFieldValue{a.shown.LocalityText}; }},
     TAnswerField{
@@ -152,32 +155,38 @@ inline constexpr std::array kAnswerFields = {
                  "the first rule an invalid number fails: 'length', 'characters', 'check', "
                  "'date', 'future_date' or 'province'; empty when valid",
                  [](const TAnswer& a) { return TFieldValue{ReasonName(a.reason)}; }},
-    TAnswerField{"code", TFieldType::Text, 10, detail::kProgramFaces, kDigitsTrait | kProgramTrait,
+    TAnswerField{"code", TFieldType::Text, 10, detail::kProgramFaces,
+                 kDigitsTrait | kProgramTrait | kRegionTrait,
                  "the six digits of the division code; empty when they are no digits",
                  [](const TAnswer& a) { return TFieldValue{a.code.code}; }},
     TAnswerField{"code_status", TFieldType::Word, 11, detail::kProgramFaces,
-                 kStatusTrait | kProgramTrait,
+                 kStatusTrait | kProgramTrait | kRegionTrait,
                  "'current' (in the newest revision), 'abolished', 'newer' (than the built-in "
                  "table), 'permit' (of a residence permit) or 'unknown' (in no revision)",
                  [](const TAnswer& a) { return TFieldValue{StatusName(a.code.status)}; }},
-    TAnswerField{"code_first_year", TFieldType::Year, 12, detail::kProgramFaces, kProgramTrait,
+    TAnswerField{"code_first_year", TFieldType::Year, 12, detail::kProgramFaces,
+                 kProgramTrait | kRegionTrait,
                  "the year of the oldest revision that lists the code; none when none does",
                  [](const TAnswer& a) { return TFieldValue{a.code.firstYearText}; }},
-    TAnswerField{"code_last_year", TFieldType::Year, 13, detail::kProgramFaces, kProgramTrait,
+    TAnswerField{"code_last_year", TFieldType::Year, 13, detail::kProgramFaces,
+                 kProgramTrait | kRegionTrait,
                  "the year of the newest revision that lists the code; none when none does",
                  [](const TAnswer& a) { return TFieldValue{a.code.lastYearText}; }},
-    TAnswerField{"code_years", TFieldType::Text, 14, detail::kProgramFaces, kProgramTrait,
+    TAnswerField{"code_years", TFieldType::Text, 14, detail::kProgramFaces,
+                 kProgramTrait | kRegionTrait,
                  "the years of the revisions that list the code: '2009-2016,2021'",
                  [](const TAnswer& a) { return TFieldValue{a.code.years}; }},
-    TAnswerField{"code_province", TFieldType::Text, 15, detail::kProgramFaces, kProgramTrait,
+    TAnswerField{"code_province", TFieldType::Text, 15, detail::kProgramFaces,
+                 kProgramTrait | kRegionTrait,
                  "the province of the newest revision that lists the code, or of the built-in "
                  "table when none does",
                  [](const TAnswer& a) { return TFieldValue{a.code.province}; }},
-    TAnswerField{"code_prefecture", TFieldType::Text, 16, detail::kProgramFaces, kProgramTrait,
+    TAnswerField{"code_prefecture", TFieldType::Text, 16, detail::kProgramFaces,
+                 kProgramTrait | kRegionTrait,
                  "its prefecture likewise; empty where that revision lists none",
                  [](const TAnswer& a) { return TFieldValue{a.code.prefecture}; }},
-    TAnswerField{"code_county", TFieldType::Text, 17, detail::kProgramFaces, kProgramTrait,
-                 "its county likewise: '滨海新区'",
+    TAnswerField{"code_county", TFieldType::Text, 17, detail::kProgramFaces,
+                 kProgramTrait | kRegionTrait, "its county likewise: '滨海新区'",
                  [](const TAnswer& a) { return TFieldValue{a.code.county}; }},
     TAnswerField{"birth_date_iso", TFieldType::Date, 18, detail::kProgramFaces,
                  kVariedTrait | kProgramTrait,

@@ -33,6 +33,26 @@ std::string WithSurrogatesReplaced(PyObject* text) {
 
 }  // namespace
 
+NumberText ReadNumber(PyObject* object, bool allowMissing, const char* function, std::size_t index,
+                      std::deque<std::string>& replaced) {
+  if (PyUnicode_Check(object)) {
+    Py_ssize_t size = 0;
+    const char* utf8 = PyUnicode_AsUTF8AndSize(object, &size);
+    if (utf8 != nullptr) return {NumberKind::kText, true, {utf8, static_cast<std::size_t>(size)}};
+    if (!PyErr_ExceptionMatches(PyExc_UnicodeEncodeError)) throw py::error_already_set();
+    PyErr_Clear();
+    return {NumberKind::kText, false, replaced.emplace_back(WithSurrogatesReplaced(object))};
+  }
+  if (PyBytes_Check(object)) {
+    return {NumberKind::kBytes,
+            true,
+            {PyBytes_AS_STRING(object), static_cast<std::size_t>(PyBytes_GET_SIZE(object))}};
+  }
+  if (object == Py_None && allowMissing) return {NumberKind::kMissing, false, {}};
+  throw py::type_error(std::string(function) + ": item " + std::to_string(index) + " is " +
+                       Py_TYPE(object)->tp_name + ", not str or bytes");
+}
+
 Answers::Answers() {
   utf8_.batch.reset(idquery_batch_new());
   gbk_.batch.reset(idquery_batch_new());
@@ -65,30 +85,13 @@ void Answers::Collect(PyObject* const* objects, std::size_t count, bool allowMis
   for (std::size_t i = 0; i < count; ++i) {
     PyObject* object = objects[i];
     held_.push_back(py::reinterpret_borrow<py::object>(object));
-    if (PyUnicode_Check(object)) {
-      Py_ssize_t size = 0;
-      const char* utf8 = PyUnicode_AsUTF8AndSize(object, &size);
-      bool inputIsObject = true;
-      if (utf8 == nullptr) {
-        if (!PyErr_ExceptionMatches(PyExc_UnicodeEncodeError)) throw py::error_already_set();
-        PyErr_Clear();
-        const std::string& text = replaced_.emplace_back(WithSurrogatesReplaced(object));
-        utf8 = text.data();
-        size = static_cast<Py_ssize_t>(text.size());
-        inputIsObject = false;
-      }
-      slots_.push_back(
-          {NumberKind::kText, inputIsObject, static_cast<std::uint32_t>(utf8_.texts.size())});
-      utf8_.Add(utf8, static_cast<std::size_t>(size));
-    } else if (PyBytes_Check(object)) {
-      slots_.push_back({NumberKind::kBytes, true, static_cast<std::uint32_t>(gbk_.texts.size())});
-      gbk_.Add(PyBytes_AS_STRING(object), static_cast<std::size_t>(PyBytes_GET_SIZE(object)));
-    } else if (object == Py_None && allowMissing) {
-      slots_.push_back({NumberKind::kMissing, false, 0});
-    } else {
-      throw py::type_error(std::string(function) + ": item " + std::to_string(firstIndex + i) +
-                           " is " + Py_TYPE(object)->tp_name + ", not str or bytes");
-    }
+    const NumberText number = ReadNumber(object, allowMissing, function, firstIndex + i, replaced_);
+    Batch* batch = number.kind == NumberKind::kText    ? &utf8_
+                   : number.kind == NumberKind::kBytes ? &gbk_
+                                                       : nullptr;
+    slots_.push_back({number.kind, number.inputIsObject,
+                      batch == nullptr ? 0 : static_cast<std::uint32_t>(batch->texts.size())});
+    if (batch != nullptr) batch->Add(number.text.data(), number.text.size());
   }
 }
 

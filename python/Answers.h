@@ -12,11 +12,27 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace idquery_python {
 
 enum class NumberKind : std::uint8_t { kText, kBytes, kMissing };
+
+// A number as read from its object: the text the query is given (a str's UTF-8, the GBK of
+// bytes), and whether the result's input text is the object itself (not so for a str with lone
+// surrogates, whose input is given with U+FFFD for each).
+struct NumberText {
+  NumberKind kind;
+  bool inputIsObject;
+  std::string_view text;
+};
+
+// Reads number `index` of `function`'s numbers; needs the GIL. None is a missing value when
+// `allowMissing`; any other object but str and bytes raises TypeError, naming `function`, the
+// item's place and its type. `replaced` keeps the UTF-8 of a str with lone surrogates.
+NumberText ReadNumber(PyObject* object, bool allowMissing, const char* function, std::size_t index,
+                      std::deque<std::string>& replaced);
 
 class Answers {
  public:

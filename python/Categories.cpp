@@ -1,8 +1,11 @@
 #include "Categories.h"
 
+#include <platform/GbkOutput.h>
+
 #include <chrono>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 
 #include "TextCache.h"
 
@@ -10,27 +13,56 @@ namespace py = pybind11;
 
 namespace idquery_python {
 
-std::int32_t Categories::Code(std::string_view text, bool bytes) {
-  if (text.size() > kLongestInline) {
-    std::string key = (bytes ? "b" : "s") + std::string(text);
+void KeyIndex::Add(std::uint32_t key, std::uint32_t value) {
+  if (2 * (used_ + 1) > slots_.size()) {
+    std::vector<std::uint64_t> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const std::uint64_t slot : old) {
+      if (slot == 0) continue;
+      std::size_t at = Start((slot >> 32) - 1);
+      while (slots_[at] != 0) at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = slot;
+    }
+  }
+  std::size_t at = Start(key);
+  while (slots_[at] != 0) at = (at + 1) & (slots_.size() - 1);
+  slots_[at] = Tag(key) | value;
+  ++used_;
+}
+
+std::int32_t Categories::Code(std::string_view gbk, bool bytes) {
+  if (few_.size() == used_) {
+    for (const Few& few : few_) {
+      if (few.size == gbk.size() && few.bytes == bytes &&
+          std::memcmp(few.text, gbk.data(), gbk.size()) == 0) {
+        return few.code;
+      }
+    }
+  }
+  return Look(gbk, bytes);
+}
+
+std::int32_t Categories::Look(std::string_view gbk, bool bytes) {
+  if (gbk.size() > kLongestInline) {
+    std::string key = (bytes ? "b" : "s") + std::string(gbk);
     const auto found = longCodes_.find(key);
     if (found != longCodes_.end()) return found->second;
-    const std::int32_t code = Add(text, bytes);
+    const std::int32_t code = Add(gbk, bytes);
     longCodes_.emplace(std::move(key), code);
     return code;
   }
-  const std::uint64_t hash = HashText(text) ^ static_cast<std::uint64_t>(bytes);
+  const std::uint64_t hash = HashText(gbk) ^ static_cast<std::uint64_t>(bytes);
   std::size_t mask = entries_.size() - 1;
   std::size_t i = hash & mask;
   for (; entries_[i].code >= 0; i = (i + 1) & mask) {
     const Entry& entry = entries_[i];
-    if (entry.hash == hash && entry.size == text.size() && entry.bytes == bytes &&
-        std::memcmp(entry.text, text.data(), text.size()) == 0) {
+    if (entry.hash == hash && entry.size == gbk.size() && entry.bytes == bytes &&
+        std::memcmp(entry.text, gbk.data(), gbk.size()) == 0) {
       return entry.code;
     }
   }
-  const std::int32_t code = Add(text, bytes);
-  if (2 * objects_.size() > entries_.size()) {
+  const std::int32_t code = Add(gbk, bytes);
+  if (2 * (used_ + 1) > entries_.size()) {
     Grow();
     mask = entries_.size() - 1;
     for (i = hash & mask; entries_[i].code >= 0; i = (i + 1) & mask) {
@@ -39,51 +71,42 @@ std::int32_t Categories::Code(std::string_view text, bool bytes) {
   Entry& entry = entries_[i];
   entry.hash = hash;
   entry.code = code;
-  entry.size = static_cast<std::uint8_t>(text.size());
+  entry.size = static_cast<std::uint8_t>(gbk.size());
   entry.bytes = bytes;
-  std::memcpy(entry.text, text.data(), text.size());
+  std::memcpy(entry.text, gbk.data(), gbk.size());
+  if (few_.size() == used_ && few_.size() < kFew && gbk.size() <= kLongestFew) {
+    Few& few = few_.emplace_back(Few{static_cast<std::uint8_t>(gbk.size()), bytes, {}, code});
+    std::memcpy(few.text, gbk.data(), gbk.size());
+  }
+  ++used_;
   return code;
 }
 
-std::int32_t Categories::Code(std::uint32_t key, std::string_view text, bool bytes) {
-  const std::uint64_t tag = (std::uint64_t{key} + 1) << 32;
-  std::size_t mask = keySlots_.size() - 1;
-  std::size_t i = (key * 0x9E3779B97F4A7C15u) >> 32 & mask;
-  for (; keySlots_[i] != 0; i = (i + 1) & mask) {
-    if ((keySlots_[i] & ~std::uint64_t{0xFFFFFFFF}) == tag) {
-      return static_cast<std::int32_t>(keySlots_[i] & 0xFFFFFFFF);
-    }
-  }
-  const std::int32_t code = Add(text, bytes);
-  if (2 * (keysUsed_ + 1) > keySlots_.size()) {
-    std::vector<std::uint64_t> old(keySlots_.size() * 2);
-    old.swap(keySlots_);
-    mask = keySlots_.size() - 1;
-    for (const std::uint64_t slot : old) {
-      if (slot == 0) continue;
-      std::size_t at = ((slot >> 32) - 1) * 0x9E3779B97F4A7C15u >> 32 & mask;
-      while (keySlots_[at] != 0) at = (at + 1) & mask;
-      keySlots_[at] = slot;
-    }
-    for (i = (key * 0x9E3779B97F4A7C15u) >> 32 & mask; keySlots_[i] != 0; i = (i + 1) & mask) {
-    }
-  }
-  keySlots_[i] = tag | static_cast<std::uint32_t>(code);
-  ++keysUsed_;
+std::int32_t Categories::AddKey(std::uint32_t key, std::string_view gbk, bool bytes) {
+  const std::int32_t code = Add(gbk, bytes);
+  keyCodes_.Add(key, static_cast<std::uint32_t>(code));
   return code;
 }
 
-std::int32_t Categories::Add(std::string_view text, bool bytes) {
+std::int32_t Categories::Add(std::string_view gbk, bool bytes) {
+  // The str as the library's UTF-8 results give it; bytes as they are.
+  std::string scratch;
+  const std::string_view text = idq::TGbkOutput(!bytes).Converted(gbk, scratch);
+  std::string key = (bytes ? "b" : "s") + std::string(text);
+  const auto found = strCodes_.find(key);
+  if (found != strCodes_.end()) return found->second;
   if (objects_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     throw std::overflow_error("more categories than a column's codes hold");
   }
   const auto size = static_cast<Py_ssize_t>(text.size());
-  // The library gives well-formed UTF-8; "replace" only keeps a fault from becoming an error.
+  // The conversion gives well-formed UTF-8; "replace" only keeps a fault from becoming an error.
   PyObject* object = bytes ? PyBytes_FromStringAndSize(text.data(), size)
                            : PyUnicode_DecodeUTF8(text.data(), size, "replace");
   if (object == nullptr) throw py::error_already_set();
   objects_.push_back(py::reinterpret_steal<py::object>(object));
-  return static_cast<std::int32_t>(objects_.size() - 1);
+  const auto code = static_cast<std::int32_t>(objects_.size() - 1);
+  strCodes_.emplace(std::move(key), code);
+  return code;
 }
 
 void Categories::Grow() {
@@ -104,23 +127,47 @@ py::list Categories::Objects() const {
   return list;
 }
 
+namespace {
+
+// The largest code of each width that pandas keeps as it is: a column's codes are int8 for fewer
+// than 127 categories, int16 for fewer than 32,767, else int32.
+constexpr std::int32_t LargestCode(int width) {
+  return width == 1 ? 125 : width == 2 ? 32765 : std::numeric_limits<std::int32_t>::max();
+}
+
+py::array CodeArray(int width, std::size_t rows) {
+  const auto size = static_cast<py::ssize_t>(rows);
+  if (width == 1) return py::array_t<std::int8_t>(size);
+  if (width == 2) return py::array_t<std::int16_t>(size);
+  return py::array_t<std::int32_t>(size);
+}
+
+}  // namespace
+
 CodeColumn::CodeColumn(std::size_t rows)
     : rows_(rows),
-      array_(py::array_t<std::int16_t>(static_cast<py::ssize_t>(rows))),
-      narrow_(static_cast<std::int16_t*>(array_.mutable_data())) {}
+      array_(CodeArray(1, rows)),
+      data_(array_.mutable_data()),
+      limit_(LargestCode(1)) {}
 
-void CodeColumn::Set(std::size_t row, std::int32_t code) {
-  if (wide_ == nullptr && code > std::numeric_limits<std::int16_t>::max()) {
-    py::array_t<std::int32_t> wide(static_cast<py::ssize_t>(rows_));
-    wide_ = wide.mutable_data();
-    std::copy(narrow_, narrow_ + row, wide_);
-    array_ = std::move(wide);
+void CodeColumn::Widen(std::size_t row, std::int32_t code) {
+  int width = width_;
+  while (code > LargestCode(width)) width *= 2;
+  py::array wide = CodeArray(width, rows_);
+  for (std::size_t i = 0; i < row; ++i) {
+    const std::int32_t value = width_ == 1   ? static_cast<std::int8_t*>(data_)[i]
+                               : width_ == 2 ? static_cast<std::int16_t*>(data_)[i]
+                                             : static_cast<std::int32_t*>(data_)[i];
+    if (width == 2) {
+      static_cast<std::int16_t*>(wide.mutable_data())[i] = static_cast<std::int16_t>(value);
+    } else {
+      static_cast<std::int32_t*>(wide.mutable_data())[i] = value;
+    }
   }
-  if (wide_ != nullptr) {
-    wide_[row] = code;
-  } else {
-    narrow_[row] = static_cast<std::int16_t>(code);
-  }
+  array_ = std::move(wide);
+  data_ = array_.mutable_data();
+  width_ = width;
+  limit_ = LargestCode(width);
 }
 
 namespace {
@@ -139,25 +186,23 @@ int DigitsAt(std::string_view text, std::size_t at, std::size_t count) {
 
 }  // namespace
 
-BirthDate::BirthDate(std::string_view text, bool gbk) {
-  // 年, 月 and 日 in each encoding: the text is the year's four digits, 年, the month's two, 月,
-  // the day's two and 日.
-  const std::string_view yearMark = gbk ? "\xC4\xEA" : "\xE5\xB9\xB4";
-  const std::string_view monthMark = gbk ? "\xD4\xC2" : "\xE6\x9C\x88";
-  const std::string_view dayMark = gbk ? "\xC8\xD5" : "\xE6\x97\xA5";
-  const std::size_t mark = yearMark.size();
-  if (text.size() != 8 + 3 * mark || text.substr(4, mark) != yearMark ||
-      text.substr(6 + mark, mark) != monthMark || text.substr(8 + 2 * mark, mark) != dayMark) {
+BirthDate::BirthDate(std::string_view gbk) {
+  // The year's four digits, 年, the month's two, 月, the day's two and 日.
+  constexpr std::string_view kYear = "\xC4\xEA";
+  constexpr std::string_view kMonth = "\xD4\xC2";
+  constexpr std::string_view kDay = "\xC8\xD5";
+  if (gbk.size() != 14 || gbk.substr(4, 2) != kYear || gbk.substr(8, 2) != kMonth ||
+      gbk.substr(12, 2) != kDay) {
     return;
   }
-  year = DigitsAt(text, 0, 4);
-  month = DigitsAt(text, 4 + mark, 2);
-  day = DigitsAt(text, 6 + 2 * mark, 2);
+  year = DigitsAt(gbk, 0, 4);
+  month = DigitsAt(gbk, 6, 2);
+  day = DigitsAt(gbk, 10, 2);
   shaped = year >= 0 && month >= 0 && day >= 0;
 }
 
-std::uint32_t BirthDate::Key(bool gbk) const {
-  return static_cast<std::uint32_t>((year * 10000 + month * 100 + day) * 2 + (gbk ? 1 : 0));
+std::uint32_t BirthDate::Key(bool bytes) const {
+  return static_cast<std::uint32_t>((year * 10000 + month * 100 + day) * 2 + (bytes ? 1 : 0));
 }
 
 std::int64_t IsoDateValue(std::string_view text) {

@@ -17,6 +17,7 @@
 #include "Answers.h"
 #include "Categories.h"
 #include "Chunks.h"
+#include "Frame.h"
 #include "Results.h"
 
 namespace py = pybind11;
@@ -86,12 +87,12 @@ py::list QueryMany(py::handle numbers, std::optional<long> threads) {
   return answered;
 }
 
-// The columns of query_frame for a one-dimensional object array whose missing values are None:
-// a tuple of every field's column in order and the mask of missing values (None when no value is
-// missing). A flag is a bool array, a date a datetime64[ns] array (NaT for none). When `typed`,
-// every text but the digits of a number is a categorical column, given as (codes, categories) with
-// code -1 for a missing value; other columns are object arrays.
-py::tuple QueryColumns(const py::array& values, std::optional<long> threads, bool typed) {
+// The columns of query_frame for a one-dimensional object array: when `typed`, as TypedColumns
+// gives them; else every field's column in order, a flag a bool array, a date a datetime64[ns]
+// array (NaT for none), the others object arrays, and the mask of missing values, None (the only
+// missing value) in each (None when no value is missing).
+py::tuple QueryColumns(const py::array& values, std::optional<long> threads, bool typed,
+                       const py::tuple& missingValues) {
   const unsigned threadCount = ThreadCount(threads);
   if (values.ndim() != 1 || !values.dtype().is(py::dtype("O")) ||
       (values.flags() & py::array::c_style) == 0) {
@@ -99,20 +100,20 @@ py::tuple QueryColumns(const py::array& values, std::optional<long> threads, boo
   }
   const auto count = static_cast<std::size_t>(values.shape(0));
   PyObject* const* objects = static_cast<PyObject* const*>(values.data());
+  if (typed) {
+    return idquery_python::TypedColumns(objects, count, threadCount, missingValues, *results);
+  }
 
   constexpr int kFieldCount = idquery_python::kFieldCount;
   const auto& fields = idquery_python::kFields;
-  enum class TColumn { Objects, Flags, Dates, Categories };
+  enum class TColumn { Objects, Flags, Dates };
   std::array<TColumn, kFieldCount> kinds{};
   std::array<py::object, kFieldCount> arrays{};
   std::array<PyObject**, kFieldCount> cells{};
   std::array<bool*, kFieldCount> flagCells{};
   std::array<std::int64_t*, kFieldCount> dateCells{};
-  std::vector<std::optional<idquery_python::CodeColumn>> codes(kFieldCount);
-  std::vector<idquery_python::Categories> categories(kFieldCount);
   for (int field = 0; field < kFieldCount; ++field) {
     const idq::TAnswerField& row = *fields[field];
-    const bool text = row.type == idq::TFieldType::Text || row.type == idq::TFieldType::Color;
     if (row.type == idq::TFieldType::Flag) {
       kinds[field] = TColumn::Flags;
       py::array_t<bool> column(static_cast<py::ssize_t>(count));
@@ -124,9 +125,6 @@ py::tuple QueryColumns(const py::array& values, std::optional<long> threads, boo
                        py::array::ShapeContainer{static_cast<py::ssize_t>(count)});
       dateCells[field] = static_cast<std::int64_t*>(column.mutable_data());
       arrays[field] = column;
-    } else if (typed && text && (row.traits & idq::kDigitsTrait) == 0) {
-      kinds[field] = TColumn::Categories;
-      codes[field].emplace(count);
     } else {
       kinds[field] = TColumn::Objects;
       py::array column(py::dtype("O"), py::array::ShapeContainer{static_cast<py::ssize_t>(count)});
@@ -148,7 +146,6 @@ py::tuple QueryColumns(const py::array& values, std::optional<long> threads, boo
           }
           if (missing) missing->mutable_data()[row] = isMissing;
           const idquery_result* result = answers.Result(i);
-          const bool bytes = answers.Kind(i) == NumberKind::kBytes;
           for (int field = 0; field < kFieldCount; ++field) {
             switch (kinds[field]) {
               case TColumn::Flags:
@@ -159,25 +156,6 @@ py::tuple QueryColumns(const py::array& values, std::optional<long> threads, boo
                     isMissing ? std::numeric_limits<std::int64_t>::min()
                               : idquery_python::IsoDateValue(Results::Text(result, *fields[field]));
                 break;
-              case TColumn::Categories: {
-                if (isMissing) {
-                  codes[field]->Set(row, -1);
-                  break;
-                }
-                const std::string_view text = Results::Text(result, *fields[field]);
-                const bool gbk = bytes && fields[field]->type == idq::TFieldType::Text;
-                // Dates shown as the window shows them are many: those of the usual shape are
-                // looked up by their digits.
-                if ((fields[field]->traits & idq::kShownDateTrait) != 0) {
-                  const idquery_python::BirthDate date(text, gbk);
-                  if (date.shaped) {
-                    codes[field]->Set(row, categories[field].Code(date.Key(gbk), text, gbk));
-                    break;
-                  }
-                }
-                codes[field]->Set(row, categories[field].Code(text, gbk));
-                break;
-              }
               case TColumn::Objects: {
                 PyObject* value = isMissing ? (Py_INCREF(Py_None), Py_None)
                                             : results->FieldObject(answers, i, objects[row], field);
@@ -191,11 +169,7 @@ py::tuple QueryColumns(const py::array& values, std::optional<long> threads, boo
         }
       });
   py::list columns(static_cast<std::size_t>(kFieldCount));
-  for (int field = 0; field < kFieldCount; ++field) {
-    columns[field] = kinds[field] == TColumn::Categories
-                         ? py::make_tuple(codes[field]->Array(), categories[field].Objects())
-                         : arrays[field];
-  }
+  for (int field = 0; field < kFieldCount; ++field) columns[field] = arrays[field];
   return py::make_tuple(py::tuple(columns), missing ? py::object(*missing) : py::none());
 }
 
@@ -328,7 +302,7 @@ PYBIND11_MODULE(_idquery, module) {
              "query_many(numbers, threads=None)\n\n"
              "A list of the Results of an iterable of str or bytes numbers, in order.");
   module.def("_query_columns", &QueryColumns, py::arg("values"), py::arg("threads") = py::none(),
-             py::arg("typed") = true);
+             py::arg("typed") = true, py::arg("missing_values") = py::tuple());
   module.def("_find", &Find, py::arg("data"), py::arg("encoding"), py::arg("flags"));
   module.def("_mask", &Mask, py::arg("data"), py::arg("encoding"), py::arg("flags"),
              py::arg("keep_first"), py::arg("keep_last"), py::arg("mask_char"),

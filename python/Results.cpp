@@ -114,12 +114,16 @@ PyObject* Results::FieldObject(const Answers& answers, std::size_t i, PyObject* 
     return PyDate_FromDate(digits(0, 4), digits(5, 2), digits(8, 2));  // YYYY-MM-DD
   }
   // A word is the same str for str and bytes numbers, as check_color is.
-  const bool bytes = answers.Kind(i) == NumberKind::kBytes && row.type != idq::TFieldType::Word;
+  return TextObject(field, view,
+                    answers.Kind(i) == NumberKind::kBytes && row.type != idq::TFieldType::Word);
+}
+
+PyObject* Results::TextObject(int field, std::string_view text, bool bytes) {
   TextCache& cache = (bytes ? bytes_ : texts_)[field];
   // The texts of their own for most numbers (the caller's digits, tens of thousands of birth
   // dates) are made anew: a look-up among them misses the processor's caches, which took longer
   // than making the text.
-  return (row.traits & idq::kVariedTrait) != 0 ? cache.Fresh(view) : cache.Shared(view);
+  return (kFields[field]->traits & idq::kVariedTrait) != 0 ? cache.Fresh(text) : cache.Shared(text);
 }
 
 PyObject* Results::Make(const Answers& answers, std::size_t i, PyObject* number) {

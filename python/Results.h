@@ -34,6 +34,11 @@ class Results {
   // Python error set.
   PyObject* FieldObject(const Answers& answers, std::size_t i, PyObject* number, int field);
 
+  // A new reference to the object of a text of field `field` (a text, not the input): shared
+  // with every result that has the same text, but for a field whose texts are most numbers' own;
+  // null with a Python error set. `text` is in the result's encoding: GBK when `bytes`, else UTF-8.
+  PyObject* TextObject(int field, std::string_view text, bool bytes);
+
   // Whether the flag `field` is true for a result.
   static bool Flag(const idquery_result* result, const idq::TAnswerField& field);
   // The text of `field` (a text, the input, or a colour as its word) for a result.

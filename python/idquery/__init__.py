@@ -81,14 +81,11 @@ def query_frame(series, threads=None, objects=False):
     if not isinstance(series, pd.Series):
         raise TypeError(f"query_frame() takes a pandas Series, not {type(series).__name__}")
     _refuse_numbers_read_as_numbers(series.dtype, "query_frame()")
-    # An array of its own (to_numpy copies to put None in), which no other thread can change while
-    # the numbers are answered without the GIL.
-    values = np.ascontiguousarray(series.to_numpy(dtype=object, na_value=None))
     try:
-        columns, missing = _query_columns(values, threads, not objects)
+        columns, missing = _frame_columns(series, threads, not objects)
     except TypeError:
         # The first value of another type, by its label, which a user can look up.
-        for label, value in zip(series.index, values):
+        for label, value in zip(series.index, series.to_numpy(dtype=object, na_value=None)):
             if value is not None and not isinstance(value, (str, bytes)):
                 raise TypeError(
                     f"query_frame(): the value at index {label!r} is {type(value).__name__}, not str or bytes"
@@ -96,13 +93,32 @@ def query_frame(series, threads=None, objects=False):
         raise
     frame = {}
     for name, kind, column in zip(FIELDS, _COLUMN_KINDS, columns):
-        if isinstance(column, tuple):
+        if kind == "year" and isinstance(column, tuple):
+            column = pd.arrays.IntegerArray(*column)
+        elif isinstance(column, tuple):
             codes, categories = column
             column = pd.Categorical.from_codes(codes, pd.Index(categories, dtype=object))
         else:
             column = _typed_column(kind, column, missing)
         frame[name] = column
     return pd.DataFrame(frame, index=series.index, copy=False)
+
+
+def _frame_columns(series, threads, typed):
+    """The module's columns for the series' values."""
+    import numpy as np
+    import pandas as pd
+
+    if typed and series.dtype == object:
+        # The series' own array, not a copy: the module holds each number while it answers it, and
+        # takes None, NaN, pd.NA and pd.NaT for missing values.
+        try:
+            return _query_columns(np.ascontiguousarray(series.to_numpy()), threads, True, (pd.NA, pd.NaT))
+        except TypeError:
+            pass  # maybe another missing value, which the copy below makes None
+    # An array of its own with None for each missing value.
+    values = np.ascontiguousarray(series.to_numpy(dtype=object, na_value=None))
+    return _query_columns(values, threads, typed)
 
 
 def _refuse_numbers_read_as_numbers(dtype, function):

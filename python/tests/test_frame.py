@@ -137,6 +137,38 @@ def test_a_missing_value_gives_missing_categories_objects_and_dates():
     assert fields_of(frame.loc[[10, 30]].astype({"check_passed": bool, "valid": bool})) == expected_rows(numbers[::2])
 
 
+# Numbers of every kind the typed columns read differently: str and bytes of the same digits, a
+# region met again (also after an upgrade, and in a number of six characters), codes of the
+# revisions' every status, texts that are no number, characters GBK cannot hold, lone surrogates,
+# bytes that start no GBK character, and two str numbers whose birth-date texts differ in GBK but
+# are the same str (each cut byte becomes U+FFFD).
+MIXED = [
+    "110101199003074514", b"110101199003074514", "110101900307451", b"110101900307451", "110101",
+    "110101199003074514", "120116199003074510", "810000199003074512", "830000199003074517",
+    "710000199003074519", "999999199003074510", "110101199013011234", "412723199003074518",
+    "11010119900307", "1101", "", "北京", "１１０１０１１９９００３０７４５１４", "110101199003074514\udc80",
+    b"\xff\xfe110101199003074514", b"11010\xb1\xb119900307123", "11010北19900307123",
+    "11010京19900307123", "110101abcdefghijkl", "4127231990030745181", "11010119900307451X",
+]
+
+
+@pytest.mark.parametrize("threads", [1, 3])
+def test_the_typed_frame_holds_what_query_many_gives_for_every_kind_of_number(threads):
+    numbers = MIXED * 200  # enough rows that more than one thread answers them
+    frame = idquery.query_frame(pd.Series(numbers), threads=threads)
+    assert fields_of(frame) == [tuple(r) for r in idquery.query_many(numbers)]
+    assert frame["birth_date"].cat.categories.is_unique
+    assert list(frame["code_status"].cat.categories) == list(idquery.CODE_STATUSES)
+
+
+@pytest.mark.parametrize("missing", [None, np.nan, pd.NA, pd.NaT, np.datetime64("NaT"), np.float32("nan")])
+def test_every_missing_value_pandas_knows_gives_a_row_of_missing_values(missing):
+    numbers = ["110101991301001", missing, b"341302199001010011"]
+    frame = idquery.query_frame(pd.Series(numbers, index=[10, 20, 30], dtype=object))
+    assert frame.loc[20].isna().all()
+    assert fields_of(frame.loc[[10, 30]].astype({"check_passed": bool, "valid": bool})) == expected_rows(numbers[::2])
+
+
 @pytest.mark.parametrize(
     "number, born",
     [
