@@ -3,14 +3,16 @@
 namespace idq {
 namespace {
 
-// The fields for programs beside the window's texts, which the answer holds.
+// The fields for programs beside the window's texts, which the answer holds; the code's only
+// when `answerCode`.
 void Complete(TAnswer& answer, std::string_view inputText, const TDivisionTable& table,
-              const TCodeHistory* history, TCivilDate today, TRowFinder findRow) {
+              const TCodeHistory* history, TCivilDate today, TRowFinder findRow,
+              bool answerCode = true) {
   if (history == nullptr) return;
   const std::string_view working =
       answer.shown.UpgradedNumber.empty() ? inputText : answer.shown.UpgradedNumber.View();
   answer.reason = CheckNumber(inputText, *history, today);
-  answer.code = AnswerCode(working, *history, table, findRow);
+  if (answerCode) answer.code = AnswerCode(working, *history, table, findRow);
   if (const std::optional<TCivilDate> birth = BirthDateOf(working)) {
     answer.birthDate = IsoDate(*birth);
   }
@@ -31,6 +33,13 @@ TAnswer AnswerIdNumber(std::string_view inputText, const TDivisionTable& table,
                        const TCodeHistory* history, TCivilDate today, TRowFinder findRow) {
   TAnswer answer{ViewIdNumber(inputText, table, findRow), TInvalidReason::Length, {}, {}, {}};
   Complete(answer, inputText, table, history, today, findRow);
+  return answer;
+}
+
+TAnswer AnswerIdNumberButCode(std::string_view inputText, const TDivisionTable& table,
+                              const TCodeHistory& history, TCivilDate today) {
+  TAnswer answer{ViewIdNumber(inputText, table), TInvalidReason::Length, {}, {}, {}};
+  Complete(answer, inputText, table, &history, today, FindFirstRowContaining, false);
   return answer;
 }
 

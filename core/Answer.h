@@ -46,6 +46,10 @@ TAnswer AnswerIdNumber(std::string_view inputText, const TDivisionTable& table,
                        const TCodeHistory* history, TCivilDate today);
 TAnswer AnswerIdNumber(std::string_view inputText, const TDivisionTable& table,
                        const TCodeHistory* history, TCivilDate today, TRowFinder findRow);
+// The same answer with its code left at the default, for a caller that keeps what the code gave
+// for each six digits met: the fields of kRegionTrait are the same for them all.
+TAnswer AnswerIdNumberButCode(std::string_view inputText, const TDivisionTable& table,
+                              const TCodeHistory& history, TCivilDate today);
 
 enum class TFieldType {
   Input,  // the input as the caller gave it, which each face writes in its own way

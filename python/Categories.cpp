@@ -34,7 +34,7 @@ std::int32_t Categories::Code(std::string_view gbk, bool bytes) {
   if (few_.size() == used_) {
     for (const Few& few : few_) {
       if (few.size == gbk.size() && few.bytes == bytes &&
-          std::memcmp(few.text, gbk.data(), gbk.size()) == 0) {
+          SameBytes(few.text, gbk.data(), gbk.size())) {
         return few.code;
       }
     }
@@ -92,9 +92,18 @@ std::int32_t Categories::Add(std::string_view gbk, bool bytes) {
   // The str as the library's UTF-8 results give it; bytes as they are.
   std::string scratch;
   const std::string_view text = idq::TGbkOutput(!bytes).Converted(gbk, scratch);
-  std::string key = (bytes ? "b" : "s") + std::string(text);
-  const auto found = strCodes_.find(key);
-  if (found != strCodes_.end()) return found->second;
+  const std::uint64_t hash = HashText(text) * 2 + (bytes ? 1 : 0);
+  std::size_t mask = shownSlots_.size() - 1;
+  std::size_t i = hash & mask;
+  for (; shownSlots_[i].second >= 0; i = (i + 1) & mask) {
+    const auto [slotHash, code] = shownSlots_[i];
+    const std::size_t start = code == 0 ? 0 : shownEnds_[static_cast<std::size_t>(code) - 1];
+    if (slotHash == hash &&
+        std::string_view(shown_).substr(
+            start, shownEnds_[static_cast<std::size_t>(code)] - start) == text) {
+      return code;
+    }
+  }
   if (objects_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     throw std::overflow_error("more categories than a column's codes hold");
   }
@@ -105,7 +114,22 @@ std::int32_t Categories::Add(std::string_view gbk, bool bytes) {
   if (object == nullptr) throw py::error_already_set();
   objects_.push_back(py::reinterpret_steal<py::object>(object));
   const auto code = static_cast<std::int32_t>(objects_.size() - 1);
-  strCodes_.emplace(std::move(key), code);
+  shown_.append(text);
+  shownEnds_.push_back(shown_.size());
+  if (2 * objects_.size() > shownSlots_.size()) {
+    std::vector<std::pair<std::uint64_t, std::int32_t>> old(shownSlots_.size() * 2, {0, -1});
+    old.swap(shownSlots_);
+    mask = shownSlots_.size() - 1;
+    for (const auto& slot : old) {
+      if (slot.second < 0) continue;
+      std::size_t at = slot.first & mask;
+      while (shownSlots_[at].second >= 0) at = (at + 1) & mask;
+      shownSlots_[at] = slot;
+    }
+    for (i = hash & mask; shownSlots_[i].second >= 0; i = (i + 1) & mask) {
+    }
+  }
+  shownSlots_[i] = {hash, code};
   return code;
 }
 

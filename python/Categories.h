@@ -92,7 +92,12 @@ class Categories {
   std::vector<Entry> entries_ = std::vector<Entry>(64, Entry{0, -1, 0, false, {}});
   std::size_t used_ = 0;
   std::unordered_map<std::string, std::int32_t> longCodes_;  // keyed by 'b' or 's', then the text
-  std::unordered_map<std::string, std::int32_t> strCodes_;   // keyed by the UTF-8
+  // Each category's text as made (UTF-8, or the bytes), one after another to shownEnds_[code],
+  // and a table of (hash, code) over them, at most half full; code -1 is free.
+  std::string shown_;
+  std::vector<std::size_t> shownEnds_;
+  std::vector<std::pair<std::uint64_t, std::int32_t>> shownSlots_ =
+      std::vector<std::pair<std::uint64_t, std::int32_t>>(64, {0, -1});
   KeyIndex keyCodes_;
   std::vector<pybind11::object> objects_;
 };

@@ -55,12 +55,12 @@ TColumn ColumnOf(const idq::TAnswerField& field) {
   return (field.traits & idq::kDigitsTrait) != 0 ? TColumn::Objects : TColumn::Categories;
 }
 
-// The key of a number's region: its first six characters (after any upgrade) when they are
-// digits, with whether its texts are bytes; -1 for any other number.
-std::int64_t RegionKey(std::string_view working, bool bytes) {
-  if (working.size() < 6) return -1;
+// The key of a number's region: its first six characters when they are digits (an upgrade keeps
+// them), with whether its texts are bytes; -1 for any other number.
+std::int64_t RegionKey(std::string_view gbk, bool bytes) {
+  if (gbk.size() < 6) return -1;
   std::int64_t digits = 0;
-  for (const char c : working.substr(0, 6)) {
+  for (const char c : gbk.substr(0, 6)) {
     if (c < '0' || c > '9') return -1;
     digits = digits * 10 + (c - '0');
   }
@@ -78,6 +78,7 @@ struct Chunk {
   std::vector<py::object> held;  // so that no other thread frees a number while it is queried
   std::vector<NumberText> numbers;
   std::vector<std::string_view> gbk;  // the text the query is given
+  std::vector<std::int64_t> regions;  // RegionKey of each
   std::deque<std::string> replaced;   // UTF-8 of str numbers with lone surrogates
   std::deque<std::string> converted;  // GBK of str numbers that are not ASCII
   std::vector<idq::TAnswer> answers;
@@ -86,6 +87,7 @@ struct Chunk {
     held.clear();
     numbers.clear();
     gbk.clear();
+    regions.clear();
     replaced.clear();
     converted.clear();
   }
@@ -137,9 +139,7 @@ class TypedFrame {
       }
       const idq::TAnswer& answer = chunk.answers[i];
       const bool bytes = number.kind == NumberKind::kBytes;
-      const std::string_view working =
-          answer.shown.UpgradedNumber.empty() ? chunk.gbk[i] : answer.shown.UpgradedNumber;
-      const std::int64_t* region = RegionCells(RegionKey(working, bytes), answer, bytes);
+      const std::int64_t* region = RegionCells(chunk.regions[i], answer, bytes);
       for (int field = 0; field < kFieldCount; ++field) {
         const idq::TAnswerField& row_ = *kFields[field];
         switch (columns_[field]) {
@@ -173,6 +173,9 @@ class TypedFrame {
       }
     }
   }
+
+  // The regions whose fields are known.
+  const KeyIndex& Regions() const { return regionIndex_; }
 
   py::tuple Columns() {
     py::list columns(static_cast<std::size_t>(kFieldCount));
@@ -345,24 +348,34 @@ void Collect(Chunk& chunk, PyObject* const* objects, std::size_t begin, std::siz
             : ReadNumber(object, false, "query_frame()", begin + i, chunk.replaced);
     chunk.numbers.push_back(number);
     // A str is answered in GBK, converted as the window converts typed text.
-    chunk.gbk.push_back(
+    const std::string_view gbk =
         number.kind != NumberKind::kText || idq::IsAscii(number.text)
             ? number.text
-            : std::string_view(chunk.converted.emplace_back(idq::Utf8ToGbk(number.text))));
+            : std::string_view(chunk.converted.emplace_back(idq::Utf8ToGbk(number.text)));
+    chunk.gbk.push_back(gbk);
+    chunk.regions.push_back(number.kind == NumberKind::kMissing
+                                ? -1
+                                : RegionKey(gbk, number.kind == NumberKind::kBytes));
   }
 }
 
 // Below this many numbers a thread of its own costs more than it saves.
 constexpr std::size_t kNumbersPerThread = 2048;
 
-void Answer(Chunk& chunk, unsigned threads, idq::TCivilDate today) {
+// Answers the numbers of a chunk; a number of a known region without its code, whose fields the
+// frame has.
+void Answer(Chunk& chunk, unsigned threads, idq::TCivilDate today, const KeyIndex& regions) {
   const std::size_t count = chunk.numbers.size();
   if (chunk.answers.size() < count) chunk.answers.resize(count);
   const auto answerRange = [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       if (chunk.numbers[i].kind == NumberKind::kMissing) continue;
-      chunk.answers[i] = idq::AnswerIdNumber(chunk.gbk[i], idq::BuiltInDivisionTable(),
-                                             &idq::BuiltInCodeHistory(), today);
+      const std::int64_t region = chunk.regions[i];
+      chunk.answers[i] = region >= 0 && regions.Find(static_cast<std::uint32_t>(region)) >= 0
+                             ? idq::AnswerIdNumberButCode(chunk.gbk[i], idq::BuiltInDivisionTable(),
+                                                          idq::BuiltInCodeHistory(), today)
+                             : idq::AnswerIdNumber(chunk.gbk[i], idq::BuiltInDivisionTable(),
+                                                   &idq::BuiltInCodeHistory(), today);
     }
   };
   const std::size_t parts =
@@ -394,7 +407,7 @@ py::tuple TypedColumns(PyObject* const* objects, std::size_t count, unsigned thr
     Collect(chunk, objects, begin, std::min(size, count - begin), missingValues);
     {
       py::gil_scoped_release unlocked;
-      Answer(chunk, threads, today);
+      Answer(chunk, threads, today, frame.Regions());
     }
     frame.Read(chunk, begin);
   }

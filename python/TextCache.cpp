@@ -1,5 +1,7 @@
 #include "TextCache.h"
 
+#include <platform/CodePage.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,12 +9,26 @@ namespace idquery_python {
 
 PyObject* TextCache::Fresh(std::string_view text) const {
   const auto size = static_cast<Py_ssize_t>(text.size());
+  if (!bytes_ && size > 0 && idq::IsAscii(text)) {
+    // Most texts are digits: copied into a new str, with no decoding.
+    PyObject* ascii = PyUnicode_New(size, 127);
+    if (ascii != nullptr) std::memcpy(PyUnicode_1BYTE_DATA(ascii), text.data(), text.size());
+    return ascii;
+  }
   // The library gives well-formed UTF-8; "replace" only keeps a fault from becoming an error.
   return bytes_ ? PyBytes_FromStringAndSize(text.data(), size)
                 : PyUnicode_DecodeUTF8(text.data(), size, "replace");
 }
 
 PyObject* TextCache::Shared(std::string_view text) {
+  if (few_.size() == used_) {
+    for (const Few& few : few_) {
+      if (few.size == text.size() && SameBytes(few.text, text.data(), text.size())) {
+        Py_INCREF(few.object);
+        return few.object;
+      }
+    }
+  }
   if (text.size() > kLongestShared) return Fresh(text);
   const std::uint64_t hash = HashText(text);
   std::size_t mask = entries_.size() - 1;
@@ -39,6 +55,10 @@ PyObject* TextCache::Shared(std::string_view text) {
   entry.object = object;
   entry.size = static_cast<std::uint32_t>(text.size());
   std::memcpy(entry.text, text.data(), text.size());
+  if (few_.size() == used_ && few_.size() < kFew && text.size() <= kLongestFew) {
+    Few& few = few_.emplace_back(Few{object, static_cast<std::uint8_t>(text.size()), {}});
+    std::memcpy(few.text, text.data(), text.size());
+  }
   ++used_;
   return object;
 }

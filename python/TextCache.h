@@ -27,6 +27,15 @@ inline std::uint64_t HashText(std::string_view text) {
   return hash;
 }
 
+// Whether the first `size` bytes at `a` and `b` are the same: inline, for the short texts of
+// results, where a call of memcmp costs more than the comparison.
+inline bool SameBytes(const char* a, const char* b, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 class TextCache {
  public:
   // Texts become bytes when `bytes`, else str decoded from UTF-8.
@@ -40,6 +49,14 @@ class TextCache {
 
  private:
   static constexpr std::size_t kLimit = 1 << 16;
+  // The first few texts, as most fields have no more, are compared one by one.
+  static constexpr std::size_t kFew = 4;
+  static constexpr std::size_t kLongestFew = 14;
+  struct Few {
+    PyObject* object;
+    std::uint8_t size;
+    char text[kLongestFew];
+  };
   // An entry fills a cache line and holds its text, so a look-up reads one line; a longer text
   // is not shared.
   static constexpr std::size_t kLongestShared = 44;
@@ -51,6 +68,7 @@ class TextCache {
   };
   // Open addressing with linear probing, at most half full, its size a power of two. The
   // objects live as long as the module: one reference each is held here.
+  std::vector<Few> few_;
   std::vector<Entry> entries_ = std::vector<Entry>(64);
   std::size_t used_ = 0;
   bool bytes_;
