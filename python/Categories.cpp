@@ -82,6 +82,22 @@ std::int32_t Categories::Look(std::string_view gbk, bool bytes) {
   return code;
 }
 
+std::int32_t Categories::DateCode(const BirthDate& date, std::string_view gbk, bool bytes) {
+  if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31) {
+    return Code(date.Key(bytes), gbk, bytes);
+  }
+  if (yearBlocks_.empty()) yearBlocks_.assign(10000 * 2, -1);
+  std::int32_t& block = yearBlocks_[static_cast<std::size_t>(date.year * 2 + (bytes ? 1 : 0))];
+  if (block < 0) {
+    block = static_cast<std::int32_t>(dateCodes_.size() / kDaysOfYear);
+    dateCodes_.resize(dateCodes_.size() + kDaysOfYear, -1);
+  }
+  std::int32_t& code = dateCodes_[static_cast<std::size_t>(block) * kDaysOfYear +
+                                  static_cast<std::size_t>((date.month - 1) * 31 + date.day - 1)];
+  if (code < 0) code = Add(gbk, bytes);
+  return code;
+}
+
 std::int32_t Categories::AddKey(std::uint32_t key, std::string_view gbk, bool bytes) {
   const std::int32_t code = Add(gbk, bytes);
   keyCodes_.Add(key, static_cast<std::uint32_t>(code));

@@ -43,6 +43,8 @@ class KeyIndex {
   std::size_t used_ = 0;
 };
 
+struct BirthDate;
+
 // The categories of one column. Each is made from a result's GBK text: as bytes for a bytes
 // number's result, else as a str of its UTF-8 (as the library writes it), once, in the order
 // first met. Two GBK texts that become the same str (bytes that start no character become U+FFFD)
@@ -57,6 +59,9 @@ class Categories {
     const std::int64_t code = keyCodes_.Find(key);
     return code >= 0 ? static_cast<std::int32_t>(code) : AddKey(key, gbk, bytes);
   }
+  // The same for the text of a birth date of the usual shape, looked up by its digits: a block of
+  // codes for each year met, so that the dates of most numbers stay in a few hundred kilobytes.
+  std::int32_t DateCode(const BirthDate& date, std::string_view gbk, bool bytes);
   // The categories in the order of their codes.
   pybind11::list Objects() const;
 
@@ -99,6 +104,9 @@ class Categories {
   std::vector<std::pair<std::uint64_t, std::int32_t>> shownSlots_ =
       std::vector<std::pair<std::uint64_t, std::int32_t>>(64, {0, -1});
   KeyIndex keyCodes_;
+  static constexpr std::size_t kDaysOfYear = 12 * 31;
+  std::vector<std::int32_t> yearBlocks_;  // by year and kind: its block of dateCodes_, or -1
+  std::vector<std::int32_t> dateCodes_;   // by month and day in each block; -1 for none yet
   std::vector<pybind11::object> objects_;
 };
 

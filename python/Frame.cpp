@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -99,7 +100,12 @@ class TypedFrame {
     for (int field = 0; field < kFieldCount; ++field) {
       const idq::TAnswerField& row = *kFields[field];
       columns_[field] = ColumnOf(row);
-      if ((row.traits & idq::kRegionTrait) != 0) regionSlots_[field] = regionFieldCount_++;
+      if ((row.traits & idq::kRegionTrait) != 0) {
+        // An object's cell takes two of the four-byte units of a region's cells.
+        if (columns_[field] == TColumn::Objects) regionUnits_ += regionUnits_ % 2;
+        regionSlots_[field] = regionUnits_;
+        regionUnits_ += columns_[field] == TColumn::Objects ? 2 : 1;
+      }
       const auto size = static_cast<py::ssize_t>(rows);
       switch (columns_[field]) {
         case TColumn::Flags:
@@ -139,7 +145,7 @@ class TypedFrame {
       }
       const idq::TAnswer& answer = chunk.answers[i];
       const bool bytes = number.kind == NumberKind::kBytes;
-      const std::int64_t* region = RegionCells(chunk.regions[i], answer, bytes);
+      const std::int32_t* region = RegionCells(chunk.regions[i], answer, bytes);
       for (int field = 0; field < kFieldCount; ++field) {
         const idq::TAnswerField& row_ = *kFields[field];
         switch (columns_[field]) {
@@ -162,8 +168,13 @@ class TypedFrame {
           default: {
             const int slot = regionSlots_[field];
             if (region != nullptr && slot >= 0) {
-              const std::int64_t cell = region[slot];
-              if (columns_[field] == TColumn::Objects) Py_INCREF(reinterpret_cast<PyObject*>(cell));
+              std::int64_t cell = region[slot];
+              if (columns_[field] == TColumn::Objects) {
+                PyObject* object;
+                std::memcpy(&object, region + slot, sizeof object);
+                Py_INCREF(object);
+                cell = reinterpret_cast<std::int64_t>(object);
+              }
               Write(field, row, cell);
             } else {
               Write(field, row, Cell(field, answer, bytes));
@@ -227,19 +238,24 @@ class TypedFrame {
 
   // The cells of the region's fields for the region `key` (-1: none, and null is returned), made
   // from `answer` the first time the key is met.
-  const std::int64_t* RegionCells(std::int64_t key, const idq::TAnswer& answer, bool bytes) {
+  const std::int32_t* RegionCells(std::int64_t key, const idq::TAnswer& answer, bool bytes) {
     if (key < 0) return nullptr;
     std::int64_t at = regionIndex_.Find(static_cast<std::uint32_t>(key));
     if (at < 0) {
       at = static_cast<std::int64_t>(regionCells_.size());
+      regionCells_.resize(regionCells_.size() + static_cast<std::size_t>(regionUnits_));
+      std::int32_t* cells = regionCells_.data() + at;
       for (int field = 0; field < kFieldCount; ++field) {
-        if (regionSlots_[field] < 0) continue;
+        const int slot = regionSlots_[field];
+        if (slot < 0) continue;
         const std::int64_t cell = Cell(field, answer, bytes);
         if (columns_[field] == TColumn::Objects) {
-          regionObjects_.push_back(
-              py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(cell)));
+          PyObject* object = reinterpret_cast<PyObject*>(cell);
+          regionObjects_.push_back(py::reinterpret_steal<py::object>(object));
+          std::memcpy(cells + slot, &object, sizeof object);
+        } else {
+          cells[slot] = static_cast<std::int32_t>(cell);
         }
-        regionCells_.push_back(cell);
       }
       regionIndex_.Add(static_cast<std::uint32_t>(key), static_cast<std::uint32_t>(at));
     }
@@ -268,7 +284,7 @@ class TypedFrame {
         // by their digits.
         if ((row.traits & idq::kShownDateTrait) != 0) {
           const BirthDate date(text);
-          if (date.shaped) return categories_[field].Code(date.Key(asBytes), text, asBytes);
+          if (date.shaped) return categories_[field].DateCode(date, text, asBytes);
         }
         return categories_[field].Code(text, asBytes);
       }
@@ -313,16 +329,16 @@ class TypedFrame {
   std::array<std::optional<CodeColumn>, kFieldCount> codes_{};
   std::array<Categories, kFieldCount> categories_{};
   std::optional<py::array_t<bool>> missing_;
-  // Each region met: the cells of its fields, regionFieldCount_ of them from its place in
-  // regionCells_, and the objects they hold.
+  // Each region met: the cells of its fields, in regionUnits_ four-byte units from its place in
+  // regionCells_ (a category's or status's code, a year, an object), and the objects they hold.
   std::array<int, kFieldCount> regionSlots_ = [] {
     std::array<int, kFieldCount> slots{};
     slots.fill(-1);
     return slots;
   }();
-  int regionFieldCount_ = 0;
+  int regionUnits_ = 0;
   KeyIndex regionIndex_;
-  std::vector<std::int64_t> regionCells_;
+  std::vector<std::int32_t> regionCells_;
   std::vector<py::object> regionObjects_;
 };
 
