@@ -8,6 +8,7 @@
 #include <data/BuiltInCodes.h>
 #include <platform/CodePage.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -96,6 +97,7 @@ void TTextScan::Scan(TByteSource& source, std::string_view name) {
         if (output_.size() >= kWriteSize) Write(false);
       }
       pending.append(data);
+      mostHeld_ = std::max(mostHeld_, pending.size());
       if (pending.size() >= settings_.maxRecordBytes) ScanPiece(pending);
     }
     std::string oddByte;

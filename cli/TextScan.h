@@ -44,6 +44,8 @@ class TTextScan {
   bool FoundAny() const { return foundAny_; }
   // Whether a line was reported: one not valid in the encoding, which is scanned as it is.
   bool ReportedAny() const { return reportedAny_; }
+  // The most bytes of one line held at once, which a line scanned in pieces keeps bounded.
+  std::size_t MostHeld() const { return mostHeld_; }
 
  private:
   // Scans `text`, a whole line or a piece of one that `endsLine` tells.
@@ -95,6 +97,7 @@ class TTextScan {
   std::size_t foundOfInput_ = 0;  // numbers written or masked
   bool foundAny_ = false;
   bool reportedAny_ = false;
+  std::size_t mostHeld_ = 0;
 };
 
 }  // namespace idq

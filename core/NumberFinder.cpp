@@ -231,12 +231,21 @@ class TFinder {
   // by twos; a digit is asked after every digit of its chain before it.
   unsigned FourBytePlace(std::size_t at) {
     std::size_t first = at - 1;
-    while (first >= 2 && IsLeadAndDigit(first - 2)) first -= 2;
-    if (first != chainFirst_) {
-      chainFirst_ = first;
-      gbk_.To(text_, first);
-      // Else its lead byte is the second byte of the character before.
-      chainStart_ = gbk_.at == first ? first : first + 2;
+    // A pair within the last chain, or just after it, is of that chain: a chain of emoji is
+    // walked back once, not at every digit.
+    const bool inLastChain = chainFirst_ != std::string_view::npos && first >= chainFirst_ &&
+                             first <= chainLast_ + 2 && (first - chainFirst_) % 2 == 0;
+    if (inLastChain) {
+      chainLast_ = std::max(chainLast_, first);
+    } else {
+      while (first >= 2 && IsLeadAndDigit(first - 2)) first -= 2;
+      chainLast_ = at - 1;
+      if (first != chainFirst_) {
+        chainFirst_ = first;
+        gbk_.To(text_, first);
+        // Else its lead byte is the second byte of the character before.
+        chainStart_ = gbk_.at == first ? first : first + 2;
+      }
     }
     if (at - 1 < chainStart_) return 0;
     if ((at - 1 - chainStart_) / 2 % 2 == 1) return 4;
@@ -337,6 +346,7 @@ class TFinder {
   const std::function<void(const TFoundNumber&)>& found_;
   TGbkWalk gbk_;
   std::size_t chainFirst_ = std::string_view::npos;  // of the last chain of lead-and-digit pairs
+  std::size_t chainLast_ = 0;                        // its last pair looked at
   std::size_t chainStart_ = 0;                       // where its first four-byte character starts
   std::size_t fourByteCharacters_ = 0;               // before the last digit looked at
   std::size_t utf8ColumnAt_ = 0;
@@ -355,6 +365,40 @@ void AppendFullWidth(std::string& out, char c, TTextEncoding encoding) {
   out += '\xEF';
   out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
   out += static_cast<char>(0x80 | (codePoint & 0x3F));
+}
+
+// The last place to cut a GBK text at, read from its start (a character's start), as GB18030's
+// four-byte characters too: after any character but a letter or digit, a lead byte alone (the
+// text may end before its second byte) or a separator of `spaced`; else after the 20th letter or
+// digit of a run.
+TCutPoint LastGbkCutPoint(std::string_view text, bool spaced) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const auto isDigit = [&](std::size_t i) { return byte(i) >= '0' && byte(i) <= '9'; };
+  constexpr std::size_t kLongerThanAnyNumber = 20;
+  TCutPoint cut;
+  std::size_t run = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const unsigned char first = byte(at);
+    if (IsGbkLeadByte(first) && at + 3 < text.size() && isDigit(at + 1) &&
+        IsGbkLeadByte(byte(at + 2)) && isDigit(at + 3)) {
+      at += 4;
+      run = 0;
+      cut = {at, false};
+      continue;
+    }
+    const TCharacter c = ReadCharacter(text, at, TTextEncoding::Gbk);
+    const bool separator = c.kind == TKind::Blank || first == '-' ||
+                           (c.bytes == 2 && first == 0xA1 && byte(at + 1) == 0xA1);
+    at += c.bytes;
+    if (IsWord(c.kind)) {
+      if (++run >= kLongerThanAnyNumber) cut = {at, true};
+      continue;
+    }
+    run = 0;
+    if ((c.bytes == 1 && IsGbkLeadByte(first)) || (spaced && separator)) continue;
+    cut = {at, false};
+  }
+  return cut;
 }
 
 }  // namespace
@@ -431,13 +475,25 @@ TCutPoint LastCutPoint(std::string_view text, const TFindOptions& options, std::
   }
   // In GBK the first ASCII byte of a run may be the second byte of a character.
   constexpr std::size_t kLongerThanAnyNumber = 20;
-  std::size_t run = 0;  // letters and digits from `at` - 1 on
-  for (std::size_t at = text.size(); at > from; --at) {
+  const bool utf8 = options.encoding == TTextEncoding::Utf8;
+  std::size_t run = 0;     // letters and digits from `at` - 1 on
+  std::size_t runEnd = 0;  // where they end
+  for (std::size_t at = text.size(); at > from;) {
     const unsigned char c = byte(at - 1);
-    run = c < 0x80 && IsWord(kAsciiKinds[c]) ? run + 1 : 0;
-    if (run == kLongerThanAnyNumber) return {at - 1 + run, true};
+    std::size_t bytes = 1;
+    bool word = c < 0x80 && IsWord(kAsciiKinds[c]);
+    // A full-width letter or digit ends in a continuation byte.
+    if (utf8 && c >= 0x80 && at >= 3) {
+      const TCharacter fullWidth = ReadCharacter(text, at - 3, TTextEncoding::Utf8);
+      word = fullWidth.bytes == 3 && IsWord(fullWidth.kind);
+      bytes = word ? 3 : 1;
+    }
+    if (word && run++ == 0) runEnd = at;
+    if (!word) run = 0;
+    if (run == kLongerThanAnyNumber) return {runEnd, true};
+    at -= bytes;
   }
-  return {};
+  return utf8 ? TCutPoint{} : LastGbkCutPoint(text, options.spaced);
 }
 
 bool TableHoldsCode(const TDivisionTable& table, std::string_view code) {

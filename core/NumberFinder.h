@@ -60,7 +60,11 @@ struct TCutPoint {
 // The last such place, found in the last `window` bytes: after an ASCII character that is no
 // letter, digit or dash and never a GBK second byte (a comma, a period; a blank too, but with
 // `spaced`); else, in UTF-8, after any character but a full-width letter or digit or a blank;
-// else inside a run of 20 or more ASCII letters and digits, which no number is.
+// else inside a run of 20 or more letters and digits, which no number is. Else, in GBK, where
+// a byte's meaning depends on every byte before it, the text (which must start at a character's
+// start) is read from its start for the last place after a character but a letter, digit or
+// separator, or after the 20th character of a run of letters and digits: so a GBK text has one
+// unless every character is one of those, or a lead byte alone.
 TCutPoint LastCutPoint(std::string_view text, const TFindOptions& options, std::size_t window);
 
 // A day of the calendar, as the birth date of a number gives it.

@@ -1,9 +1,11 @@
+#include <cli/TextScan.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -499,6 +501,39 @@ TEST(IdqueryCliScan, ScansALongLineInPiecesAsIfWhole) {
       EXPECT_EQ(pieces.err, whole.err);
       EXPECT_TRUE(pieces.out == whole.out) << mode;
     }
+  }
+}
+
+// A line with no ASCII punctuation or blank for megabytes is cut all the same, so that memory
+// stays bounded: in GBK where a character that is no letter or digit ends, read from the start
+// of the piece; inside a long run of full-width digits; after GB18030's four-byte characters.
+TEST(IdqueryCliScan, HoldsALongLineWithoutPunctuationInBoundedPieces) {
+  const struct {
+    const char* name;
+    TEncoding encoding;
+    std::string filler;
+  } cases[] = {{"GBK", TEncoding::Gbk, Gbk("中文号码")},
+               {"GBK full-width", TEncoding::Gbk, Gbk("１２３４５６７８９０")},
+               {"GB18030", TEncoding::Gbk, "\x95\x32\x82\x36"},
+               {"UTF-8 full-width", TEncoding::Utf8, "１２３４５６７８９０"}};
+  for (const auto& c : cases) {
+    std::string line;
+    while (line.size() < (std::size_t{8} << 20)) line += c.filler;
+    std::string expected = line;
+    const std::string between = c.encoding == TEncoding::Gbk ? Gbk("中") : "中";
+    line += between + "110101199003074514\n";
+    expected += between + "110101********4514\n";
+    TSettings settings;
+    settings.mode = TMode::Mask;
+    settings.encoding = c.encoding;
+    settings.maxRecordBytes = 64 << 10;
+    std::ostringstream out, err;
+    TTextScan scan(settings, test::BeijingTable(), out, err);
+    test::TTextSource source(line);
+    scan.Scan(source, "<stdin>");
+    scan.Finish();
+    EXPECT_TRUE(out.str() == expected) << c.name;
+    EXPECT_LT(scan.MostHeld(), std::size_t{3} << 20) << c.name;
   }
 }
 

@@ -1,6 +1,9 @@
 #include <core/NumberFinder.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <ostream>
 #include <random>
 
@@ -145,10 +148,20 @@ TEST(FindNumbers, AgreesWithTheTextReadAsAListOfCharacters) {
     std::vector<std::string> pieces = shared;
     const auto& own = encoding == TTextEncoding::Utf8 ? utf8 : gbk;
     pieces.insert(pieces.end(), own.begin(), own.end());
+    // Half the texts hold no ASCII but letters, digits and blanks: no punctuation to cut after.
+    std::vector<std::string> unpunctuated;
+    std::copy_if(pieces.begin(), pieces.end(), std::back_inserter(unpunctuated),
+                 [](const std::string& piece) {
+                   return std::all_of(piece.begin(), piece.end(), [](char c) {
+                     return static_cast<unsigned char>(c) >= 0x80 || std::isalnum(c) != 0 ||
+                            c == ' ' || c == '\t' || c == '-';
+                   });
+                 });
     for (int i = 0; i < 20000; ++i) {
+      const std::vector<std::string>& from = i % 2 == 0 ? pieces : unpunctuated;
       std::string text;
       for (std::size_t count = random() % 100; count > 0; --count)
-        text += pieces[random() % pieces.size()];
+        text += from[random() % from.size()];
       if (encoding == TTextEncoding::Gbk) {
         // Valid when no byte above 0x7F stands alone.
         bool valid = true;
@@ -176,6 +189,12 @@ TEST(FindNumbers, AgreesWithTheTextReadAsAListOfCharacters) {
           }
           ASSERT_EQ(joined, listed)
               << testing::PrintToString(text) << " cut at " << cut.at << (spaced ? " spaced" : "");
+          // A cut between the bytes of a character would make a valid line invalid.
+          if (IsValidText(text, encoding)) {
+            ASSERT_TRUE(IsValidText(whole.substr(0, cut.at), encoding) &&
+                        IsValidText(whole.substr(cut.at), encoding))
+                << testing::PrintToString(text) << " cut at " << cut.at;
+          }
         }
         // Without the columns, GBK is read only where a byte's meaning is in doubt.
         for (TFoundNumber& number : listed) number.column = 0;
