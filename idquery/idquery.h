@@ -281,10 +281,12 @@ IDQUERY_API idquery_status idquery_mask_with(const char* text, size_t size, int 
 
 /*
  * Pseudonyms (since 1.2.0).  In place of a masked number, a surrogate: another number of its
- * length and form that passes its check, with a real birth date and a county of the table, chosen
- * by the HMAC-SHA-256 of the number under a secret key, so that the same number under the same
- * key always gives the same surrogate (as idquery-cli --pseudonymize gives it) and data
- * pseudonymised apart still joins, while another key gives another. The hash comes from the
+ * length and form that passes its check, with a real birth date from 1940 to 1999 (or of the
+ * number's own year, when kept) and a county of the table (or its own code, when kept), chosen by
+ * the HMAC-SHA-256 of the number under a secret key, so that the same number under the same key
+ * gives the same surrogate on any day and in any version (as idquery-cli --pseudonymize gives
+ * it), written with 15 or 18 characters alike, and data pseudonymised apart still joins, while
+ * another key gives another. The hash comes from the
  * system's cryptography: OpenSSL's libcrypto on Linux, CNG (bcrypt.dll) on Windows; the
  * WebAssembly build, which has none, has no pseudonyms.
  */
