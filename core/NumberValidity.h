@@ -74,10 +74,11 @@ struct TCodeAnswer {
   std::string_view firstYearText;
   std::string_view lastYearText;
   std::string_view years;
-  // GBK, from the newest revision that lists the code, or from the built-in table when none does.
-  std::string province;
-  std::string prefecture;
-  std::string county;
+  // GBK, from the newest revision that lists the code, or from the built-in table when none does:
+  // views of the history's listings or of names the table keeps.
+  std::string_view province;
+  std::string_view prefecture;
+  std::string_view county;
 };
 
 // The code of the number text (after any upgrade) as the revisions and the table know it.

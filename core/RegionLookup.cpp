@@ -146,6 +146,7 @@ struct TRowNames {
   std::string texts;  // every text below, one after the other
   std::vector<TTextSpan> province;
   std::vector<TTextSpan> locality;
+  std::vector<TTextSpan> whole;  // the whole name field, without U+3000 and blanks
   // In a table with an index, for the row that is the first to hold the code of its first six
   // bytes: that code as the index packs a key, and both texts of the place a number of that code
   // has, its rows found as FindFirstRowContaining finds them; so that a query of that code looks
@@ -196,12 +197,14 @@ struct TRowNames {
 TRowNames::TRowNames(const TDivisionTable& table) {
   province.resize(table.RowCount());
   locality.resize(table.RowCount());
+  whole.resize(table.RowCount());
   for (std::size_t row = 0; row < table.RowCount(); ++row) {
     const std::string_view name = NameField(table.Row(row));
     province[row] =
         Append([&] { AppendWithoutSpaces(texts, name.substr(0, ProvinceNameLimit), false); });
     locality[row] =
         Append([&] { AppendWithoutSpaces(texts, name.substr(0, LocalityNameLimit), true); });
+    whole[row] = Append([&] { AppendWithoutSpaces(texts, name, true); });
   }
   if (table.FirstRows().Empty()) return;
   codePlaces.resize(table.RowCount());
@@ -294,16 +297,15 @@ void LookUpPlace(std::string_view numberText, const TDivisionTable& table, TRowF
       province, locality);
 }
 
-std::string LookUpCodeName(std::string_view code, const TDivisionTable& table, TRowFinder findRow) {
-  std::string name;
-  if (code.size() != 6) return name;
+std::string_view LookUpCodeName(std::string_view code, const TDivisionTable& table,
+                                TRowFinder findRow) {
+  if (code.size() != 6) return {};
   const std::optional<std::size_t> row = findRow(table, code);
   // No six-digit run stands anywhere but at the start of a code row, so the first row that
   // holds the code is its own row or none.
-  if (row && table.Row(*row).starts_with(code)) {
-    AppendWithoutSpaces(name, NameField(table.Row(*row)), true);
-  }
-  return name;
+  if (!row || !table.Row(*row).starts_with(code)) return {};
+  const TRowNames& names = RowNames(table);
+  return names.Text(names.whole[*row]);
 }
 
 }  // namespace idq

@@ -61,8 +61,9 @@ void LookUpPlace(std::string_view numberText, const TDivisionTable& table, TRowF
                  std::string_view& province, TLocalityText& locality);
 
 // The name of the row whose code is `code` (its first six bytes), without U+3000 and blanks;
-// empty when no row has that code: 110101 gives 东城区.
-std::string LookUpCodeName(std::string_view code, const TDivisionTable& table,
-                           TRowFinder findRow = FindFirstRowContaining);
+// empty when no row has that code: 110101 gives 东城区. A view of a name the table keeps for
+// itself and its copies.
+std::string_view LookUpCodeName(std::string_view code, const TDivisionTable& table,
+                                TRowFinder findRow = FindFirstRowContaining);
 
 }  // namespace idq

@@ -90,7 +90,7 @@ TEST(BuiltInCodes, HoldTheRevisionOf2006AsTheBuiltInTableDoes) {
   const TRevisionCodes fileCodes = ReadDataFile();
   for (const auto& [code, names] : fileCodes.at("200612")) {
     const std::string own = !names[2].empty() ? names[2] : !names[1].empty() ? names[1] : names[0];
-    const std::string stored = LookUpCodeName(code, table);
+    const std::string stored(LookUpCodeName(code, table));
     ASSERT_FALSE(stored.empty()) << code << " is not in the table";
     if (corrected.contains(code)) {
       EXPECT_EQ(stored, Gbk(corrected.at(code))) << code;
