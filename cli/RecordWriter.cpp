@@ -138,10 +138,10 @@ class TRecordLine {
     AppendText(InOutputEncoding(gbk), true, numberColumn);
   }
 
-  // The answer line of `inputText` written whole into one room made for it, as nearly every line
-  // is: for JSON, and for TSV and CSV (not for a spreadsheet) in UTF-8. False, the line left
-  // unwritten, for a field with a byte its format escapes or a text the table cannot convert,
-  // which the caller writes field by field.
+  // The answer line of `inputText` written straight, as nearly every line is: for JSON, and for
+  // TSV and CSV (not for a spreadsheet) in UTF-8. False, the line left unwritten, for a field with
+  // a byte its format escapes or a text the table cannot convert, which the caller writes on the
+  // way that escapes and converts each field.
   bool TryAppendPlainLine(std::span<const TAnswerField* const> fields, std::string_view inputText,
                           const TAnswer& answer, std::span<const std::string> jsonKeys) {
     const bool json = format_ == TOutputFormat::Json;
@@ -149,35 +149,34 @@ class TRecordLine {
     const TByteSet& refused = EscapedBy(format_, csvQuoted_);
     // The input is written as read, so it must be ASCII where JSON checks UTF-8 or converts GBK.
     if (HoldsAny(inputText, refused) || (json && !IsAscii(inputText))) return false;
-    // Each text is read twice, for its size and for its bytes: keeping them would cost more.
-    const auto textOf = [&](const TAnswerField& field) {
-      return field.type == TFieldType::Input ? inputText : field.value(answer).text;
-    };
-    std::size_t room = LineEnd(format_).size() + 1;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      // Quotes or a separator, and "null" at most for an empty date.
-      room += (json ? jsonKeys[i].size() : 1) + output_.MaxSize(textOf(*fields[i]).size()) + 4;
-    }
-    char* at = line_.Room(room);
+    const std::size_t start = line_.Size();
     for (std::size_t i = 0; i < fields.size(); ++i) {
       const TAnswerField& field = *fields[i];
-      const std::string_view text = textOf(field);
+      const std::string_view text =
+          field.type == TFieldType::Input ? inputText : field.value(answer).text;
+      // The key or a separator, quotes, and "null" at most for an empty date.
+      char* at = line_.Room((json ? jsonKeys[i].size() : 1) + output_.MaxSize(text.size()) + 4);
       if (json) {
         at = Write(at, jsonKeys[i]);
       } else if (i > 0) {
         *at++ = separator_;
       }
-      const bool quoted = json && field.type != TFieldType::Flag && field.type != TFieldType::Year;
       if (json && text.empty() &&
           (field.type == TFieldType::Date || field.type == TFieldType::Year)) {
-        at = Write(at, "null");
+        line_.Wrote(Write(at, "null"));
         continue;
       }
+      const bool quoted = json && field.type != TFieldType::Flag && field.type != TFieldType::Year;
       if (quoted) *at++ = '"';
       at = field.type == TFieldType::Input ? Write(at, text) : output_.TryWrite(at, text, refused);
-      if (at == nullptr) return false;
+      if (at == nullptr) {
+        line_.CutTo(start);
+        return false;
+      }
       if (quoted) *at++ = '"';
+      line_.Wrote(at);
     }
+    char* at = line_.Room(LineEnd(format_).size() + 1);
     if (json) *at++ = '}';
     line_.Wrote(Write(at, LineEnd(format_)));
     return true;

@@ -32,6 +32,9 @@ class TLineOutput {
   // The end of what was written into the last room.
   void Wrote(const char* at) { end_ = static_cast<std::size_t>(at - out_.data()); }
   void Append(std::string_view text) { Wrote(Write(Room(text.size()), text)); }
+  // The bytes written so far, and a return to that many, for a line given up half written.
+  std::size_t Size() const { return end_; }
+  void CutTo(std::size_t size) { end_ = size; }
   void Put(char c) {
     *Room(1) = c;
     ++end_;
