@@ -119,6 +119,12 @@ if(IDQUERY_WIXL AND IDQUERY_MSIBUILD AND idquery_no_olefile EQUAL 0 AND TARGET i
   file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/windows/idquery.wxs idquery_upgrade_code REGEX "UpgradeCode=")
   string(REGEX REPLACE ".*UpgradeCode=\"([-0-9A-F]+)\".*" "\\1" idquery_upgrade_code "${idquery_upgrade_code}")
   set(stage ${CMAKE_BINARY_DIR}/msi)
+  # The web page is installed with the window when the build is given it (Packaging.cmake).
+  if(IDQUERY_WEB_PAGE AND IDQUERY_BUILD_GUI)
+    set(idquery_msi_web_page yes)
+  else()
+    set(idquery_msi_web_page no)
+  endif()
   set(idquery_msi_stamp ${CMAKE_CURRENT_LIST_DIR}/windows/msi_stamp.py)
   set(idquery_with_source_date_epoch ${CMAKE_COMMAND} -DCPACK_IDQUERY_SOURCE_DIR=${PROJECT_SOURCE_DIR}
       -P ${CMAKE_CURRENT_LIST_DIR}/windows/WithSourceDateEpoch.cmake --)
@@ -146,7 +152,8 @@ if(IDQUERY_WIXL AND IDQUERY_MSIBUILD AND idquery_no_olefile EQUAL 0 AND TARGET i
     COMMAND ${idquery_with_source_date_epoch} ${Python3_EXECUTABLE} -B ${idquery_msi_stamp} codes
             ${stage} ${PROJECT_VERSION} ${idquery_upgrade_code} ${stage}/build.wxi ${idquery_msi_sources}
     COMMAND ${CMAKE_COMMAND} -E chdir ${stage}
-            ${IDQUERY_WIXL} -a x64 -D Version=${PROJECT_VERSION} -o ${IDQUERY_MSI} idquery.wxs
+            ${IDQUERY_WIXL} -a x64 -D Version=${PROJECT_VERSION} -D WebPage=${idquery_msi_web_page}
+            -o ${IDQUERY_MSI} idquery.wxs
     # Another build of the same version (a new product code) replaces it, not installs beside it:
     # the upgrade row takes that version in (msidbUpgradeAttributesVersionMaxInclusive, 0x200).
     # Its attributes are part of its key, so it is written anew.

@@ -94,6 +94,11 @@ sys.exit(f"windows: texts with LF line ends in the zip: {bare}" if bare or not t
 tests/windows/installer_e2e.sh build-windows/idquery-1.2.0-windows-x64.exe
 # The MSI: built with wixl, then upgraded over an older version, run and removed in the prefix.
 cmake --build build-windows --target msi >/dev/null
+if [[ -f build-wasm/js/idquery.html ]]; then
+  msiinfo export build-windows/idquery-1.1.0-windows-x64.msi File |
+    awk '$1 == "idquery.html" { found = 1 } END { exit !found }' ||
+    { echo "windows: the MSI holds no web page" >&2; exit 1; }
+fi
 # The zip, the installer and the MSI are reproducible: the same sources built again in a folder of
 # another length, in another time zone and under umask 002, give the same files.
 tests/packaging/reproducible.sh build-windows

@@ -70,12 +70,14 @@ def codes(stage, version, upgrade, out, *others):
 
 
 def installed_kib(stage):
-    """The size of the files the package installs, in KiB as Windows lists programs' sizes."""
+    """The size of the files the package installs, in KiB as Windows lists programs' sizes: those
+    of the wxs that are staged (the web page is only when the build has one)."""
     files = xml.etree.ElementTree.parse(os.path.join(stage, "idquery.wxs")).getroot()
-    total = sum(
-        os.path.getsize(os.path.join(stage, element.get("Source")))
+    paths = [
+        os.path.join(stage, element.get("Source"))
         for element in files.iter("{http://schemas.microsoft.com/wix/2006/wi}File")
-    )
+    ]
+    total = sum(os.path.getsize(path) for path in paths if os.path.exists(path))
     return (total + 1023) // 1024
 
 

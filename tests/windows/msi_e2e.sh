@@ -67,9 +67,12 @@ wine msiexec /i "$(winepath -w "$msi")" ADDTOPATH=1 /qn || fail "msiexec /i over
 grep -q -F ';C:\Program Files\idquery' <<<"$(system_path)" || fail "ADDTOPATH=1 did not put the folder on PATH"
 wine msiexec /i "$(winepath -w "$older")" /qn && fail "the older version installed over this one"
 [[ $(entries) == "idquery $version" ]] || fail "installed programs after the refused downgrade: $(entries)"
-for file in idquery.exe idquery-cli.exe idquery.dll README.txt LICENSE THIRD-PARTY.txt \
-  include/idquery/idquery.h include/idquery/idquery.hpp lib/libidquery.dll.a \
-  lib/cmake/idquery/idqueryConfig.cmake lib/pkgconfig/idquery.pc; do
+files=(idquery.exe idquery-cli.exe idquery.dll README.txt LICENSE THIRD-PARTY.txt
+  include/idquery/idquery.h include/idquery/idquery.hpp lib/libidquery.dll.a
+  lib/cmake/idquery/idqueryConfig.cmake lib/pkgconfig/idquery.pc)
+# The window's web page, in a package built with it.
+msiinfo export "$msi" File | awk '$1 == "idquery.html" { found = 1 } END { exit !found }' && files+=(idquery.html)
+for file in "${files[@]}"; do
   [[ -f $folder/$file ]] || fail "$file not installed"
 done
 link=$(shortcut)
