@@ -22,6 +22,9 @@ cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DIDQUERY_BUILD_GUI=ON -DIDQUERY_WERROR=ON \
   -DIDQUERY_REQUIRE_TEST_TOOLS=ON \
   -DIDQUERY_NATIVE_CLI="$PWD/build/cli/idquery-cli" >/dev/null
+# The project's version, which names the packages.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
+packed=build-windows/idquery-$version-windows-x64
 # The web page of the WebAssembly build goes into the archive beside the programs, when made.
 if [[ -f build-wasm/js/idquery.html ]]; then
   cmake -S . -B build-windows -DIDQUERY_WEB_PAGE="$PWD/build-wasm/js/idquery.html" >/dev/null
@@ -73,36 +76,37 @@ set_dpi 144
   { set_dpi 96; exit 1; }
 set_dpi 96
 
-(cd build-windows && cpack -G ZIP >/dev/null && echo "windows: $(ls ./*.zip)")
+(cd build-windows && cpack -G ZIP >/dev/null)
+echo "windows: $packed.zip"
 if [[ -f build-wasm/js/idquery.html ]]; then
   /usr/bin/python3 -c 'import sys, zipfile
 if not any(n.endswith("/idquery.html") for n in zipfile.ZipFile(sys.argv[1]).namelist()):
-    sys.exit("the Windows archive holds no web page")' build-windows/*.zip
+    sys.exit("the Windows archive holds no web page")' "$packed.zip"
 fi
 # Its texts have CR LF line ends only.
 /usr/bin/python3 -B -c 'import sys, zipfile
 texts = [n for n in zipfile.ZipFile(sys.argv[1]).namelist() if n.endswith((".txt", "LICENSE"))]
 bare = [n for n in texts if b"\n" in zipfile.ZipFile(sys.argv[1]).read(n).replace(b"\r\n", b"")]
 sys.exit(f"windows: texts with LF line ends in the zip: {bare}" if bare or not texts else 0)' \
-  build-windows/*.zip
+  "$packed.zip"
 
 # The installer: built with NSIS, then installed, started and uninstalled in the prefix. Without
 # the address it is published at, it gets no winget manifest.
 (cd build-windows && cpack -G NSIS >/dev/null)
 [[ ! -e build-windows/winget ]] || { echo "windows: a winget manifest without an address" >&2; exit 1; }
-/usr/bin/python3 -B tests/windows/version_info.py 1.2.0 build-windows/idquery-1.2.0-windows-x64.exe
-tests/windows/installer_e2e.sh build-windows/idquery-1.2.0-windows-x64.exe
+/usr/bin/python3 -B tests/windows/version_info.py "$version" "$packed.exe"
+tests/windows/installer_e2e.sh "$packed.exe"
 # The MSI: built with wixl, then upgraded over an older version, run and removed in the prefix.
 cmake --build build-windows --target msi >/dev/null
 if [[ -f build-wasm/js/idquery.html ]]; then
-  msiinfo export build-windows/idquery-1.1.0-windows-x64.msi File |
+  msiinfo export "$packed.msi" File |
     awk '$1 == "idquery.html" { found = 1 } END { exit !found }' ||
     { echo "windows: the MSI holds no web page" >&2; exit 1; }
 fi
 # The zip, the installer and the MSI are reproducible: the same sources built again in a folder of
 # another length, in another time zone and under umask 002, give the same files.
 tests/packaging/reproducible.sh build-windows
-tests/windows/msi_e2e.sh build-windows/idquery-1.2.0-windows-x64.msi 1.2.0
+tests/windows/msi_e2e.sh "$packed.msi" "$version"
 
 # Signing, as with a real certificate: a throwaway one made here signs the programs and the DLL
 # (in the zip), both installers and the uninstaller, and osslsigncode verifies each against it.
@@ -112,25 +116,25 @@ signing=$PWD/build-windows/Testing/signing
 rm -rf "$signing" && mkdir -p "$signing"
 openssl req -x509 -newkey rsa:2048 -nodes -keyout "$signing/key.pem" -out "$signing/cert.pem" \
   -days 1 -subj "/CN=idquery test signing" -addext extendedKeyUsage=codeSigning 2>/dev/null
-address=https://release.test/idquery-1.2.0-windows-x64.exe
+address=https://release.test/idquery-$version-windows-x64.exe
 cmake -S . -B build-windows -DIDQUERY_SIGN_CERT="$signing/cert.pem" \
   -DIDQUERY_SIGN_KEY="$signing/key.pem" -DIDQUERY_WINGET_URL="$address" >/dev/null
 (cd build-windows && cpack -G ZIP >/dev/null && cpack -G NSIS >/dev/null)
-/usr/bin/python3 -B tests/windows/winget_manifest.py build-windows/winget/idquery.idquery/1.2.0 \
-  build-windows/idquery-1.2.0-windows-x64.exe 1.2.0 "$address"
+/usr/bin/python3 -B tests/windows/winget_manifest.py build-windows/winget/idquery.idquery/"$version" \
+  "$packed.exe" "$version" "$address"
 cmake --build build-windows --target msi >/dev/null
 /usr/bin/python3 -B -c 'import sys, zipfile
 archive = zipfile.ZipFile(sys.argv[1])
 for name in archive.namelist():
     if name.endswith((".exe", ".dll")):
         open(sys.argv[2] + "/" + name.rsplit("/", 1)[1], "wb").write(archive.read(name))' \
-  build-windows/idquery-1.2.0-windows-x64.zip "$signing"
-installer=build-windows/idquery-1.2.0-windows-x64.exe
+  "$packed.zip" "$signing"
+installer=$packed.exe
 wine "$installer" /S '/D=C:\idquery-signed' >/dev/null 2>&1
 cp "$WINEPREFIX/drive_c/idquery-signed/Uninstall.exe" "$signing/"
 wine 'C:\idquery-signed\Uninstall.exe' /S '_?=C:\idquery-signed' >/dev/null 2>&1
 rm -rf "$WINEPREFIX/drive_c/idquery-signed"
-for file in "$signing"/*.exe "$signing"/*.dll "$installer" build-windows/idquery-1.2.0-windows-x64.msi; do
+for file in "$signing"/*.exe "$signing"/*.dll "$installer" "$packed.msi"; do
   osslsigncode verify -CAfile "$signing/cert.pem" -in "$file" >/dev/null 2>&1 ||
     { echo "windows: $file is not signed with the test certificate" >&2; exit 1; }
 done

@@ -19,8 +19,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 toolchain=$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$build/CMakeCache.txt")
 mkdir "$work/files"
 if [[ $toolchain == *mingw* ]]; then
-  packages=("$build"/idquery-*-windows-x64.zip "$build"/idquery-*-windows-x64.exe
-            "$build"/idquery-*-windows-x64.msi)
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+  packages=("$build/idquery-$version-windows-x64".{zip,exe,msi})
   pack() { cmake --build . --target msi >/dev/null && cpack -G ZIP >/dev/null && cpack -G NSIS >/dev/null; }
 else
   packages=("$build"/*.deb)
