@@ -57,7 +57,7 @@ std::int32_t Categories::Look(std::string_view gbk, bool bytes) {
   for (; entries_[i].code >= 0; i = (i + 1) & mask) {
     const Entry& entry = entries_[i];
     if (entry.hash == hash && entry.size == gbk.size() && entry.bytes == bytes &&
-        std::memcmp(entry.text, gbk.data(), gbk.size()) == 0) {
+        SameBytes(entry.text, gbk.data(), gbk.size())) {
       return entry.code;
     }
   }

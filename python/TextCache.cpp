@@ -36,7 +36,7 @@ PyObject* TextCache::Shared(std::string_view text) {
   for (; entries_[i].object != nullptr; i = (i + 1) & mask) {
     const Entry& entry = entries_[i];
     if (entry.hash == hash && entry.size == text.size() &&
-        std::memcmp(entry.text, text.data(), text.size()) == 0) {
+        SameBytes(entry.text, text.data(), text.size())) {
       Py_INCREF(entry.object);
       return entry.object;
     }

@@ -137,14 +137,16 @@ def test_a_missing_value_gives_missing_categories_objects_and_dates():
     assert fields_of(frame.loc[[10, 30]].astype({"check_passed": bool, "valid": bool})) == expected_rows(numbers[::2])
 
 
-# Numbers of every kind the typed columns read differently: str and bytes of the same digits, a
-# region met again (also after an upgrade, and in a number of six characters), codes of the
-# revisions' every status, texts that are no number, characters GBK cannot hold, lone surrogates,
-# bytes that start no GBK character, and two str numbers whose birth-date texts differ in GBK but
-# are the same str (each cut byte becomes U+FFFD).
+# Numbers of every kind the typed columns read differently: a number of no region (too short)
+# before the first of a region, each with a province of its own, so that the categories show the
+# order they were met in; str and bytes of the same digits, a region met again (also after an
+# upgrade, and in a number of six characters), codes of the revisions' every status, texts that
+# are no number, characters GBK cannot hold, lone surrogates, bytes that start no GBK character,
+# and two str numbers whose birth-date texts differ in GBK but are the same str (each cut byte
+# becomes U+FFFD).
 MIXED = [
-    "110101199003074514", b"110101199003074514", "110101900307451", b"110101900307451", "110101",
-    "110101199003074514", "120116199003074510", "810000199003074512", "830000199003074517",
+    "4401", "110101199003074514", b"110101199003074514", "110101900307451", b"110101900307451",
+    "110101", "110101199003074514", "120116199003074510", "810000199003074512", "830000199003074517",
     "710000199003074519", "999999199003074510", "110101199013011234", "412723199003074518",
     "11010119900307", "1101", "", "北京", "１１０１０１１９９００３０７４５１４", "110101199003074514\udc80",
     b"\xff\xfe110101199003074514", b"11010\xb1\xb119900307123", "11010北19900307123",
@@ -157,7 +159,9 @@ def test_the_typed_frame_holds_what_query_many_gives_for_every_kind_of_number(th
     numbers = MIXED * 200  # enough rows that more than one thread answers them
     frame = idquery.query_frame(pd.Series(numbers), threads=threads)
     assert fields_of(frame) == [tuple(r) for r in idquery.query_many(numbers)]
-    assert frame["birth_date"].cat.categories.is_unique
+    for name in frame.columns:
+        if frame[name].dtype == "category" and name != "code_status":
+            assert list(frame[name].cat.categories) == list(dict.fromkeys(frame[name].dropna())), name
     assert list(frame["code_status"].cat.categories) == list(idquery.CODE_STATUSES)
 
 
