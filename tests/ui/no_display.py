@@ -1,13 +1,19 @@
 #!/usr/bin/env python3
 """The real idquery binary without a display it can open: one line on standard error and exit
-status 1, where Qt's platform plugin would abort the process; --help and --version answered all
-the same, on standard output with status 0.
+status 1, where Qt's platform plugin would abort the process; Qt failing for another reason on a
+display that opens is left to say so itself; --help and --version answered all the same, on
+standard output with status 0.
 
 Usage: no_display.py IDQUERY VERSION
 """
 import os
+import shutil
+import signal
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xvfb  # noqa: E402
 
 
 def unused_display():
@@ -32,6 +38,22 @@ def main():
             print("FAIL (%s): status %d, stderr %r, stdout %r; wanted status 1, stderr %r"
                   % (name, run.returncode, run.stderr, run.stdout, wanted), file=sys.stderr)
             failed = True
+    if shutil.which("Xvfb"):
+        server, display = xvfb.start()
+        try:
+            run = subprocess.run([program], env=dict(base, DISPLAY=display,
+                                                     QT_QPA_PLATFORM="xcb-not-installed"),
+                                 capture_output=True, text=True, timeout=30)
+        finally:
+            server.terminate()
+            server.wait()
+        if (run.returncode != -signal.SIGABRT or "cannot open the display" in run.stderr
+                or '"xcb-not-installed"' not in run.stderr):
+            print("FAIL (missing platform plugin): status %d, stderr %r; wanted Qt's own message"
+                  " and its abort" % (run.returncode, run.stderr), file=sys.stderr)
+            failed = True
+    else:
+        print("Xvfb missing: Qt's failure on a display that opens is not tested")
     answers = [("--help", "Usage: idquery [--help | --version]\n"),
                ("--version", "idquery %s\n" % sys.argv[2])]
     for option, opening in answers:

@@ -34,13 +34,9 @@ bool DisplayOpens(const char* display) {
   return opens;
 }
 
+// Qt 6 hands back its own default handler when none was installed before.
 void PassOn(QtMsgType type, const char* category, const QString& text) {
-  const QMessageLogContext context(nullptr, 0, nullptr, category);
-  if (previousHandler != nullptr) {
-    previousHandler(type, context, text);
-  } else {
-    qt_message_output(type, context, text);
-  }
+  previousHandler(type, QMessageLogContext(nullptr, 0, nullptr, category), text);
 }
 
 void ReleaseHeld() {
