@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # idquery-cli --find, --mask and --mask --pseudonymize on 100 MB of prose with one number in each
 # kilobyte, beside grep -P '\d{17}[\dXx]' on the same file in the same run, both modes on the
-# same prose in GBK, and on text dense with digits, on one core: the median of seven runs of each, in MB/s (10^6
-# bytes a second), with the peak resident memory. The files are written once into build-bench/
+# same prose in GBK, and on text dense with digits, on one core (so --jobs is 1); then --find and
+# --mask with --jobs 4 on four cores: the median of seven runs of each, in MB/s (10^6 bytes a
+# second), with the peak resident memory, and what four threads gain over one. The files are written once into build-bench/
 # (fixed seeds; delete them to write them again).
 # Usage: bench/find.sh [IDQUERY_CLI]
 set -euo pipefail
@@ -72,8 +73,11 @@ cli, prose, prose_gbk, dense, dense_gbk = sys.argv[1:]
 key = "build-bench/pseudonym.key"  # a fixed key: the same surrogates every run
 with open(key, "wb") as out:
     out.write(b"the benchmark's key, 32 bytes..")
-core = min(os.sched_getaffinity(0))
+allowed = sorted(os.sched_getaffinity(0))
+core = allowed[0]
+four = ",".join(str(c) for c in allowed[:4])
 os.sched_setaffinity(0, {core})
+on_four = ["taskset", "-c", four]
 runs = [
     ("idquery-cli --find", prose, [cli, "--find"]),
     ("idquery-cli --mask", prose, [cli, "--mask"]),
@@ -84,6 +88,10 @@ runs = [
     ("idquery-cli --find (dense)", dense, [cli, "--find"]),
     ("idquery-cli --mask (dense)", dense, [cli, "--mask"]),
     ("idquery-cli --find (dense GBK)", dense_gbk, [cli, "--find", "--encoding", "gbk"]),
+    ("idquery-cli --find --jobs 4", prose, on_four + [cli, "--find", "--jobs=4"]),
+    ("idquery-cli --mask --jobs 4", prose, on_four + [cli, "--mask", "--jobs=4"]),
+    ("idquery-cli --mask --jobs 4 (GBK)", prose_gbk,
+     on_four + [cli, "--mask", "--jobs=4", "--encoding", "gbk"]),
 ]
 seconds = {name: [] for name, _, _ in runs}
 peaks = {name: 0 for name, _, _ in runs}
@@ -101,11 +109,17 @@ for _ in range(7):
             peaks[name] = max(peaks[name], int(peak.read().split()[-1]))
 print(f"UTF-8 prose {os.path.getsize(prose)} bytes, GBK {os.path.getsize(prose_gbk)}, "
       f"one number a kilobyte; dense text {os.path.getsize(dense)} bytes, GBK "
-      f"{os.path.getsize(dense_gbk)}; on core {core}: MB/s of the median run (slowest, fastest)")
+      f"{os.path.getsize(dense_gbk)}; on core {core}, --jobs 4 on cores {four}: MB/s of the "
+      f"median run (slowest, fastest)")
 for name, path, _ in runs:
     size = os.path.getsize(path) / 1e6
     rates = [size / statistics.median(seconds[name]), size / max(seconds[name]),
              size / min(seconds[name])]
-    print(f"{name:31} {rates[0]:6.0f} MB/s ({rates[1]:.0f}, {rates[2]:.0f}) "
+    print(f"{name:34} {rates[0]:6.0f} MB/s ({rates[1]:.0f}, {rates[2]:.0f}) "
           f"{peaks[name]:8d} KB peak")
+for one, threads in [("idquery-cli --find", "idquery-cli --find --jobs 4"),
+                     ("idquery-cli --mask", "idquery-cli --mask --jobs 4"),
+                     ("idquery-cli --mask (GBK)", "idquery-cli --mask --jobs 4 (GBK)")]:
+    print(f"{threads:34} {statistics.median(seconds[one]) / statistics.median(seconds[threads]):.2f}"
+          f" times as fast as on one core")
 PY

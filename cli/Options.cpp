@@ -112,8 +112,9 @@ std::optional<int> ParseSettings(std::span<const std::string> args, TSettings& s
       ->check(CLI::Validator(
           [](std::string& bytes) { return bytes == "0" ? std::string("at least 1") : ""; }, ""));
   app.add_option("-j,--jobs", settings.jobs,
-                 "answer lines on N threads, 1 to 1024, keeping their order; 1 answers on the "
-                 "main thread (default: the number of cores available)")
+                 "answer lines, or scan text (--find, --mask), on N threads, 1 to 1024, keeping "
+                 "their order; 1 works on the main thread (default: the number of cores "
+                 "available)")
       ->type_name("N")
       ->transform(Decimal())
       ->check(CLI::Range(1u, 1024u).description(""));

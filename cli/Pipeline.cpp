@@ -64,21 +64,21 @@ std::string Kind(TInputProblem problem, const TInputLayout& layout) {
 TPipeline::TPipeline(const TSettings& settings, const TDivisionTable& table, std::ostream& out,
                      std::ostream& err)
     : settings_(settings), table_(table), out_(out), err_(err) {
-  if (settings.jobs > 1) StartWorkers(settings.jobs);
+  if (settings.jobs > 1) workers_ = StartWorkers(pool_, settings.jobs, err);
 }
 
-void TPipeline::StartWorkers(unsigned count) {
+std::size_t StartWorkers(TWorkPool& pool, unsigned count, std::ostream& err) {
   std::size_t started = 0;
-  const std::string failure = pool_.Grow(count, &started);
-  workers_ = pool_.Workers();
-  if (failure.empty()) return;
-  // The lines are answered all the same, at worst on the main thread.
-  err_ << "idquery-cli: " << started << " of " << count << " threads started (" << failure
-       << "); answering on "
-       << (workers_ == 0   ? std::string("the main thread")
-           : workers_ == 1 ? std::string("1 thread")
-                           : std::to_string(workers_) + " threads")
-       << '\n';
+  const std::string failure = pool.Grow(count, &started);
+  const std::size_t workers = pool.Workers();
+  if (failure.empty()) return workers;
+  err << "idquery-cli: " << started << " of " << count << " threads started (" << failure
+      << "); answering on "
+      << (workers == 0   ? std::string("the main thread")
+          : workers == 1 ? std::string("1 thread")
+                         : std::to_string(workers) + " threads")
+      << '\n';
+  return workers;
 }
 
 TPipeline::~TPipeline() = default;

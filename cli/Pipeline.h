@@ -15,6 +15,10 @@
 
 namespace idq {
 
+// Starts up to `count` workers in `pool`, saying on `err` when the system gives fewer; gives how
+// many run. The work is done all the same, at worst on the main thread.
+std::size_t StartWorkers(TWorkPool& pool, unsigned count, std::ostream& err);
+
 // Answers chunks in order: on the calling thread for one job, else on a pool of workers while
 // the calling thread reads and writes, and answers the oldest chunk itself when no worker has
 // taken it yet. Chunks are recycled, so memory stays bounded.
@@ -43,8 +47,6 @@ class TPipeline {
   void FinishInput();
 
  private:
-  // Starts up to `count` workers; fewer, with a message, when the system gives no more threads.
-  void StartWorkers(unsigned count);
   void Answer(TChunk& chunk);
   void WriteOldest();
   void Write(std::unique_ptr<TChunk> chunk);

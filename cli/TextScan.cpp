@@ -1,15 +1,11 @@
 #include "TextScan.h"
 
-#include <core/Answer.h>
 #include <core/Confidence.h>
-#include <core/NumberMaker.h>
-#include <core/NumberValidity.h>
 #include <core/Pseudonymizer.h>
 #include <data/BuiltInCodes.h>
 #include <platform/CodePage.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -19,18 +15,30 @@
 #include <vector>
 
 #include "Output.h"
+#include "Pipeline.h"
 
 namespace idq {
 namespace {
 
+// Read at a time, and the size of a piece of a longer line, unless --max-record-bytes is less.
 constexpr std::size_t kReadSize = std::size_t{1} << 20;
-// Output is written once this much has gathered.
-constexpr std::size_t kWriteSize = std::size_t{1} << 20;
 // Past this many lines not valid in the encoding, an input's are only counted.
 constexpr std::size_t kShownPerProblem = 100;
+// While the input has nothing to give, parts in the works are written as they are done, and the
+// input is looked at again this often.
+constexpr int kInputPollMilliseconds = 1;
 
 const char* NameOf(TTextEncoding encoding) {
   return encoding == TTextEncoding::Utf8 ? "UTF-8" : "GBK";
+}
+
+std::size_t CountLineEnds(std::string_view text) {
+  std::size_t count = 0;
+  for (const char *at = text.data(), *end = at + text.size();
+       (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at))));
+       ++at)
+    ++count;
+  return count;
 }
 
 }  // namespace
@@ -45,94 +53,296 @@ TTextScan::TTextScan(const TSettings& settings, const TDivisionTable& table, std
                                                                    : TTextEncoding::Utf8,
                    .spaced = settings.spaced,
                    .countColumns = settings.mode == TMode::Find},
-      today_(Today()),
-      writer_(settings.format, settings.encoding, settings.spreadsheet, settings.delimiter,
-              settings.fields) {}
+      blockBytes_(std::min(kReadSize, settings.maxRecordBytes)),
+      today_(Today()) {}
+
+TTextScan::~TTextScan() { ClearSecret(key_.data(), key_.size()); }
 
 void TTextScan::WriteHeader() {
   std::string line;
-  writer_.AppendFoundHeader(line, !settings_.redact);
+  TRecordWriter(settings_.format, settings_.encoding, settings_.spreadsheet, settings_.delimiter,
+                settings_.fields)
+      .AppendFoundHeader(line, !settings_.redact);
   WriteOutput(out_, line);
 }
 
 void TTextScan::Scan(TByteSource& source, std::string_view name) {
   if (file_ != nullptr) CommitFileOutput();
   if (settings_.inPlace || !settings_.outputDir.empty()) BeginFileOutput(name);
-  name_ = name;
-  lineNumber_ = 0;
-  inLine_ = false;
+  input_.name = name;
+  lineNumber_ = 1;
   textOffset_ = 0;
   lineColumn_ = 0;
+  inWord_ = false;
+  inLine_ = false;
+  before_.clear();
+  lastReported_ = 0;
   invalidLines_ = 0;
   foundOfInput_ = 0;
-  std::string pending;  // the line not yet ended
-  std::vector<char> buffer(kReadSize);
-  bool first = true;
+  std::string text;  // read, and not yet handed out
   try {
-    for (;;) {
-      if (!source.AwaitInput(0)) Write(true);
-      const std::size_t count = source.Read(buffer.data(), buffer.size());
-      std::string_view data(buffer.data(), count);
-      if (first) {
-        data = StartInput(source, buffer, count);
-        first = false;
-      } else if (count == 0) {
-        break;
-      }
-      if (utf16_) {
-        decoded_.clear();
-        utf16_->Decode(data, decoded_);
-        data = decoded_;
-      }
-      // Whole lines are scanned where they lie; only a line's unended part is copied.
-      for (std::size_t end; (end = data.find('\n')) != std::string_view::npos;) {
-        if (pending.empty()) {
-          ScanText(data.substr(0, end + 1), true);
-        } else {
-          pending.append(data.substr(0, end + 1));
-          ScanText(pending, true);
-          pending.clear();
-        }
-        data.remove_prefix(end + 1);
-        if (output_.size() >= kWriteSize) Write(false);
-      }
-      pending.append(data);
-      mostHeld_ = std::max(mostHeld_, pending.size());
-      if (pending.size() >= settings_.maxRecordBytes) ScanPiece(pending);
+    WriteBeforeWaiting(source);
+    std::size_t searched = 0;
+    for (bool more = StartInput(source, text); more; more = ReadBlock(source, text)) {
+      HandOut(text, searched);
+      searched = text.size();
+      WriteBeforeWaiting(source);
     }
     std::string oddByte;
-    if (utf16_) oddByte = utf16_->Finish(pending);
-    if (!pending.empty() || inLine_) {
-      ScanText(pending, true);
+    if (utf16_) oddByte = utf16_->Finish(text);
+    const bool unended = !text.empty() || inLine_;
+    if (!text.empty()) Submit(text, text.size(), false);
+    WriteAll();
+    if (settings_.mode == TMode::Mask) {
+      // An odd last byte of UTF-16 is no character: it is copied as it was.
+      Put(oddByte, false);
       // The next input's first line starts a line of its own.
-      if (settings_.mode == TMode::Mask) {
-        std::string lineEnd;
-        EncodeUtf16("\n", utf16_ && utf16_->BigEndian(), lineEnd);
-        lineEnd_ = utf16_ ? lineEnd : std::string(1, '\n');
+      if (unended) {
+        lineEnd_.clear();
+        EncodeUtf16("\n", utf16_ && utf16_->BigEndian(), lineEnd_);
+        if (!utf16_) lineEnd_.assign(1, '\n');
       }
     }
-    // An odd last byte of UTF-16 is no character: it is copied as it was.
-    if (settings_.mode == TMode::Mask) output_ += oddByte;
   } catch (...) {
     utf16_.reset();
     if (file_ != nullptr) {
+      WriteAll(false);
       AbandonFileOutput();
     } else {
-      Write(false);
+      WriteAll();
     }
     throw;
   }
   utf16_.reset();
-  // A copy replaces its file once the file is closed: Windows replaces no open file.
-  Write(false);
   if (settings_.counts) {
-    err_ << "idquery-cli: " << name_ << ": " << foundOfInput_ << " number"
+    err_ << "idquery-cli: " << input_.name << ": " << foundOfInput_ << " number"
          << (foundOfInput_ == 1 ? "" : "s")
          << (settings_.mode == TMode::Mask ? " masked" : " found") << '\n';
   }
   if (invalidLines_ > kShownPerProblem) {
-    err_ << "idquery-cli: " << name_ << ": " << invalidLines_ - kShownPerProblem
-         << " more lines not valid " << NameOf(inputOptions_.encoding) << ", not shown\n";
+    err_ << "idquery-cli: " << input_.name << ": " << invalidLines_ - kShownPerProblem
+         << " more lines not valid " << NameOf(input_.options.encoding) << ", not shown\n";
+  }
+}
+
+bool TTextScan::StartInput(TByteSource& source, std::string& text) {
+  input_.options = findOptions_;
+  input_.utf16 = false;
+  input_.replacement = settings_.encoding == TEncoding::Gbk ? Utf8ToGbk(settings_.replaceWith)
+                                                            : settings_.replaceWith;
+  // A pipe may give the first bytes one by one.
+  std::string start(std::max<std::size_t>(blockBytes_, 4), '\0');
+  std::size_t count = source.Read(start.data(), start.size());
+  while (count > 0 && count < start.size() &&
+         MayOpenByteOrderMark(std::string_view(start.data(), count))) {
+    const std::size_t more = source.Read(start.data() + count, start.size() - count);
+    if (more == 0) break;
+    count += more;
+  }
+  start.resize(count);
+  const TUnicodeForm form = UnicodeFormOf(start);
+  if (form == TUnicodeForm::Utf32Le || form == TUnicodeForm::Utf32Be) {
+    throw TInputRefused(DescribeForm(form) +
+                        ", not read: save it as UTF-8, UTF-16 or GBK, or convert it, e.g. with "
+                        "iconv -f UTF-32 -t UTF-8");
+  }
+  const bool utf16 = form == TUnicodeForm::Utf16Le || form == TUnicodeForm::Utf16Be;
+  // A UTF-8 mark is no character of the first line either.
+  if (!utf16 && !(form == TUnicodeForm::Utf8 && input_.options.encoding == TTextEncoding::Utf8)) {
+    text.append(start);
+    return count > 0;
+  }
+  const std::string_view mark = ByteOrderMarkOf(form);
+  // No part of the input is in the works yet.
+  if (settings_.mode == TMode::Mask) Put(mark, false);
+  textOffset_ = mark.size();
+  const std::string_view rest = std::string_view(start).substr(mark.size());
+  if (!utf16) {
+    text.append(rest);
+    return true;
+  }
+  utf16_.emplace(form == TUnicodeForm::Utf16Be);
+  input_.utf16 = true;
+  input_.bigEndian = utf16_->BigEndian();
+  input_.options.encoding = TTextEncoding::Utf8;
+  input_.replacement = settings_.replaceWith;
+  utf16_->Decode(rest, text);
+  return true;
+}
+
+bool TTextScan::ReadBlock(TByteSource& source, std::string& text) {
+  if (utf16_) {
+    raw_.resize(blockBytes_);
+    raw_.resize(source.Read(raw_.data(), raw_.size()));
+    if (raw_.empty()) return false;
+    utf16_->Decode(raw_, text);
+    return true;
+  }
+  const std::size_t filled = text.size();
+  text.resize(filled + blockBytes_);
+  const std::size_t count = source.Read(text.data() + filled, blockBytes_);
+  text.resize(filled + count);
+  return count > 0;
+}
+
+void TTextScan::HandOut(std::string& text, std::size_t searched) {
+  const std::string_view unsearched = std::string_view(text).substr(searched);
+  const std::size_t lastEnd = unsearched.rfind('\n');
+  if (lastEnd != std::string_view::npos) return Submit(text, searched + lastEnd + 1, false);
+  if (text.size() < blockBytes_) return;
+  // The unended line is long: a piece of it is scanned, cut where no number can be.
+  const TCutPoint cut = LastCutPoint(text, input_.options, blockBytes_);
+  if (cut.at != 0) Submit(text, cut.at, cut.inWord);
+}
+
+void TTextScan::Submit(std::string& text, std::size_t end, bool inWordAfter) {
+  std::unique_ptr<TScanChunk> chunk;
+  if (spare_.empty()) {
+    chunk = std::make_unique<TScanChunk>();
+  } else {
+    chunk = std::move(spare_.back());
+    spare_.pop_back();
+  }
+  mostHeld_ = std::max(mostHeld_, text.size());
+  // The part takes the text's buffer; only the rest is copied.
+  chunk->text.swap(text);
+  text.assign(chunk->text, end);
+  chunk->text.resize(end);
+  chunk->line = lineNumber_;
+  chunk->offset = textOffset_;
+  chunk->column = lineColumn_;
+  chunk->inWord = inWord_;
+  chunk->before = before_;
+
+  // Where the next part stands.
+  const std::string_view part = chunk->text;
+  const std::size_t lastEnd = part.rfind('\n');
+  lineNumber_ += CountLineEnds(part);
+  if (lastEnd != std::string_view::npos) {
+    lineColumn_ = 0;
+    before_.clear();
+  }
+  const std::string_view unended =
+      lastEnd == std::string_view::npos ? part : part.substr(lastEnd + 1);
+  if (findOptions_.countColumns) lineColumn_ += CountCharacters(unended, input_.options.encoding);
+  if (unended.size() >= kKeywordWindowBytes) {
+    before_.assign(unended.substr(unended.size() - kKeywordWindowBytes));
+  } else {
+    before_.append(unended);
+    if (before_.size() > kKeywordWindowBytes)
+      before_.erase(0, before_.size() - kKeywordWindowBytes);
+  }
+  inWord_ = inWordAfter;
+  inLine_ = !unended.empty();
+  if (settings_.mode == TMode::Find) textOffset_ += input_.utf16 ? Utf16Size(part) : part.size();
+
+  // An input read in one block needs no threads.
+  if (++submitted_ == 2 && settings_.jobs > 1) workers_ = StartWorkers(pool_, settings_.jobs, err_);
+  TScanChunk& submitted = *chunk;
+  inFlight_.push_back(std::move(chunk));
+  pool_.Start(submitted.scanning, 1, workers_ == 0 ? 0 : 1,
+              [this, &submitted](std::size_t) { ScanChunk(submitted); });
+  if (inFlight_.size() >= std::max<std::size_t>(2 * workers_, 1)) WriteOldest();
+}
+
+void TTextScan::ScanChunk(TScanChunk& chunk) {
+  std::unique_ptr<TChunkScanner> scanner;
+  {
+    std::lock_guard lock(scannersMutex_);
+    if (!idleScanners_.empty()) {
+      scanner = std::move(idleScanners_.back());
+      idleScanners_.pop_back();
+    }
+  }
+  if (!scanner)
+    scanner = std::make_unique<TChunkScanner>(settings_, table_, today_, key_, regions_);
+  scanner->Scan(chunk, input_);
+  std::lock_guard lock(scannersMutex_);
+  idleScanners_.push_back(std::move(scanner));
+}
+
+void TTextScan::WriteBeforeWaiting(TByteSource& source) {
+  if (source.AwaitInput(0)) return;
+  // Input that arrives meanwhile is read on at once, which keeps the threads busy.
+  while (!WriteFinished()) {
+    if (source.AwaitInput(kInputPollMilliseconds)) return;
+  }
+  Put({}, true);
+}
+
+bool TTextScan::WriteFinished() {
+  while (!inFlight_.empty()) {
+    if (!pool_.Done(inFlight_.front()->scanning)) return false;
+    WriteOldest();
+  }
+  return true;
+}
+
+void TTextScan::WriteOldest() {
+  std::unique_ptr<TScanChunk> chunk = std::move(inFlight_.front());
+  inFlight_.pop_front();
+  pool_.Finish(chunk->scanning);
+  WriteChunk(*chunk);
+  spare_.push_back(std::move(chunk));
+}
+
+void TTextScan::WriteAll(bool write) {
+  while (!inFlight_.empty()) {
+    if (write) {
+      WriteOldest();
+      continue;
+    }
+    const std::unique_ptr<TScanChunk> chunk = std::move(inFlight_.front());
+    inFlight_.pop_front();
+    try {
+      pool_.Finish(chunk->scanning);
+    } catch (...) {
+      // What the input failed with is told; the copy is abandoned all the same.
+    }
+  }
+}
+
+void TTextScan::WriteChunk(TScanChunk& chunk) {
+  const std::string_view output = chunk.output;
+  std::size_t written = 0;
+  for (const TInvalidLine& invalid : chunk.invalid) {
+    if (invalid.line == lastReported_) continue;  // a line in pieces is reported once
+    lastReported_ = invalid.line;
+    // Whatever was written before the message comes first.
+    Put(output.substr(written, invalid.outputBefore - written), true);
+    written = invalid.outputBefore;
+    ReportInvalidLine(invalid.line);
+  }
+  Put(output.substr(written), false);
+  foundOfInput_ += chunk.found;
+  if (settings_.mode == TMode::Find && chunk.found > 0) foundAny_ = true;
+  if (Interrupted()) throw TInterrupted();
+}
+
+void TTextScan::ReportInvalidLine(std::size_t line) {
+  reportedAny_ = true;
+  if (++invalidLines_ > kShownPerProblem) return;
+  const bool utf8 = input_.options.encoding == TTextEncoding::Utf8;
+  err_ << "idquery-cli: " << input_.name << ':' << line << ": not valid "
+       << NameOf(input_.options.encoding) << ", scanned as it is (is it "
+       << (utf8 ? "GBK? try --encoding gbk" : "UTF-8? try --encoding utf-8") << ")\n";
+}
+
+void TTextScan::Put(std::string_view bytes, bool flush) {
+  if (!bytes.empty() && !lineEnd_.empty()) Put(std::exchange(lineEnd_, {}), false);
+  if (file_ != nullptr) {
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+      const std::string cause = errno != 0 ? std::strerror(errno) : "a write failed";
+      AbandonFileOutput();
+      throw TFatalError("cannot write " + fileTemporary_.string() + ": " + cause);
+    }
+    return;
+  }
+  if (flush) {
+    WriteAndFlush(out_, bytes);
+  } else {
+    WriteOutput(out_, bytes);
   }
 }
 
@@ -162,7 +372,6 @@ void TTextScan::BeginFileOutput(std::string_view name) {
 
 void TTextScan::CommitFileOutput() {
   namespace fs = std::filesystem;
-  Write(false);
   std::FILE* file = std::exchange(file_, nullptr);
   errno = 0;
   const bool synced = SyncToDisk(file);
@@ -176,7 +385,8 @@ void TTextScan::CommitFileOutput() {
   const fs::path model =
       settings_.inPlace
           ? fileTarget_
-          : fs::path(std::u8string(reinterpret_cast<const char8_t*>(name_.data()), name_.size()));
+          : fs::path(std::u8string(reinterpret_cast<const char8_t*>(input_.name.data()),
+                                   input_.name.size()));
   fs::permissions(fileTemporary_, fs::status(model).permissions(), error);
   std::string failure;
   if (!MoveIntoPlace(fileTemporary_, fileTarget_, failure)) {
@@ -189,60 +399,6 @@ void TTextScan::AbandonFileOutput() {
   std::fclose(std::exchange(file_, nullptr));
   std::error_code ignored;
   std::filesystem::remove(fileTemporary_, ignored);
-}
-
-void TTextScan::ReportInvalidLine() {
-  reportedAny_ = true;
-  lineReported_ = true;
-  if (++invalidLines_ > kShownPerProblem) return;
-  // Whatever was written before the message comes first.
-  Write(true);
-  const bool utf8 = inputOptions_.encoding == TTextEncoding::Utf8;
-  err_ << "idquery-cli: " << name_ << ':' << lineNumber_ << ": not valid "
-       << NameOf(inputOptions_.encoding) << ", scanned as it is (is it "
-       << (utf8 ? "GBK? try --encoding gbk" : "UTF-8? try --encoding utf-8") << ")\n";
-}
-
-std::string_view TTextScan::StartInput(TByteSource& source, std::vector<char>& buffer,
-                                       std::size_t count) {
-  inputOptions_ = findOptions_;
-  replacement_ = settings_.encoding == TEncoding::Gbk ? Utf8ToGbk(settings_.replaceWith)
-                                                      : settings_.replaceWith;
-  // A pipe may give the first bytes one by one.
-  while (count > 0 && count < buffer.size() &&
-         MayOpenByteOrderMark(std::string_view(buffer.data(), count))) {
-    const std::size_t more = source.Read(buffer.data() + count, buffer.size() - count);
-    if (more == 0) break;
-    count += more;
-  }
-  const std::string_view data(buffer.data(), count);
-  const TUnicodeForm form = UnicodeFormOf(data);
-  if (form == TUnicodeForm::Utf32Le || form == TUnicodeForm::Utf32Be) {
-    throw TInputRefused(DescribeForm(form) +
-                        ", not read: save it as UTF-8, UTF-16 or GBK, or convert it, e.g. with "
-                        "iconv -f UTF-32 -t UTF-8");
-  }
-  const bool utf16 = form == TUnicodeForm::Utf16Le || form == TUnicodeForm::Utf16Be;
-  // A UTF-8 mark is no character of the first line either.
-  if (!utf16 && !(form == TUnicodeForm::Utf8 && inputOptions_.encoding == TTextEncoding::Utf8))
-    return data;
-  const std::string_view mark = ByteOrderMarkOf(form);
-  if (settings_.mode == TMode::Mask) {
-    output_ += lineEnd_;
-    lineEnd_.clear();
-    output_ += mark;
-  }
-  textOffset_ = mark.size();
-  if (utf16) {
-    utf16_.emplace(form == TUnicodeForm::Utf16Be);
-    inputOptions_.encoding = TTextEncoding::Utf8;
-    replacement_ = settings_.replaceWith;
-  }
-  return data.substr(mark.size());
-}
-void TTextScan::Finish() {
-  if (file_ != nullptr) CommitFileOutput();
-  Write(true);
 }
 
 void TTextScan::LoadPseudonymKey() {
@@ -261,124 +417,14 @@ void TTextScan::LoadPseudonymKey() {
                       std::to_string(kShortestPseudonymKey) +
                       " a key needs (make one with head -c 32 /dev/urandom)");
   }
+  // Kept for the scanner of each thread, and cleared with the scan.
+  key_ = std::move(key);
   regions_ = SurrogateRegions(table_, BuiltInCodeHistory());
-  pseudonymizer_.emplace(key, regions_, today_, settings_.surrogate);
-  ClearSecret(key.data(), key.size());
 }
 
-void TTextScan::AppendHidden(std::string& out, const TFoundNumber& found,
-                             std::string_view written) {
-  if (!settings_.replaceWith.empty()) {
-    out += replacement_;
-  } else if (pseudonymizer_) {
-    const std::string& surrogate = pseudonymizer_->SurrogateOf(found.number);
-    AppendWithCharacters(out, written, inputOptions_.encoding,
-                         [&](std::size_t index) { return surrogate[index]; });
-  } else {
-    AppendMasked(out, written, inputOptions_.encoding, settings_.mask);
-  }
-}
-
-void TTextScan::Write(bool flush) {
-  if (file_ != nullptr) {
-    errno = 0;
-    if (std::fwrite(output_.data(), 1, output_.size(), file_) != output_.size()) {
-      const std::string cause = errno != 0 ? std::strerror(errno) : "a write failed";
-      AbandonFileOutput();
-      throw TFatalError("cannot write " + fileTemporary_.string() + ": " + cause);
-    }
-    output_.clear();
-    return;
-  }
-  if (flush) {
-    WriteAndFlush(out_, output_);
-  } else {
-    WriteOutput(out_, output_);
-  }
-  output_.clear();
-}
-
-void TTextScan::ScanPiece(std::string& pending) {
-  // A cut is looked for in the last megabytes only; a line without one grows on to the next.
-  const TCutPoint cut = LastCutPoint(pending, inputOptions_, kReadSize);
-  if (cut.at == 0) return;
-  ScanText(std::string_view(pending).substr(0, cut.at), false);
-  pending.erase(0, cut.at);
-  pieceInWord_ = cut.inWord;
-  if (output_.size() >= kWriteSize) Write(false);
-}
-
-void TTextScan::ScanText(std::string_view text, bool endsLine) {
-  if (!inLine_) {
-    ++lineNumber_;
-    lineColumn_ = 0;
-    inLine_ = true;
-    lineReported_ = false;
-  }
-  // UTF-16 is valid by its reading: a lone surrogate is a character of its own.
-  if (!utf16_ && !lineReported_ && !IsValidText(text, inputOptions_.encoding)) ReportInvalidLine();
-  output_ += lineEnd_;
-  lineEnd_.clear();
-  const bool masking = settings_.mode == TMode::Mask;
-  // UTF-16 is masked as UTF-8, then written back.
-  std::string& masked = utf16_ ? masked_ : output_;
-  std::size_t copied = 0;  // bytes of the text already masked
-  FindNumbers(text, inputOptions_, [&](const TFoundNumber& found) {
-    if (pieceInWord_ && found.offset == 0) return;  // the end of a longer run
-    const bool plausible = IsValidNumber(found.number, BuiltInCodeHistory(), today_);
-    if (settings_.plausibleOnly && !plausible) return;
-    const TConfidence confidence =
-        ConfidenceOf(text.substr(0, found.offset), plausible, inputOptions_.encoding);
-    if (confidence < settings_.minConfidence) return;
-    ++foundOfInput_;
-    const std::string_view written = text.substr(found.offset, found.length);
-    if (masking) {
-      masked.append(text.substr(copied, found.offset - copied));
-      AppendHidden(masked, found, written);
-      copied = found.offset + found.length;
-      return;
-    }
-    foundAny_ = true;
-    const std::size_t offset =
-        textOffset_ + (utf16_ ? Utf16Size(text.substr(0, found.offset)) : found.offset);
-    std::string candidate(written);
-    if (settings_.redact) {
-      candidate.clear();
-      AppendMasked(candidate, written, inputOptions_.encoding, settings_.mask);
-    }
-    // UTF-16 is read as UTF-8, which GBK output converts.
-    if (utf16_ && settings_.encoding == TEncoding::Gbk) candidate = Utf8ToGbk(candidate);
-    const TFoundRecord record{.file = name_,
-                              .line = lineNumber_,
-                              .offset = offset,
-                              .end = offset + (utf16_ ? Utf16Size(written) : written.size()),
-                              .column = lineColumn_ + found.column + 1,
-                              .candidate = candidate,
-                              .plausible = plausible,
-                              .confidence = NameOf(confidence)};
-    if (settings_.redact) {
-      writer_.AppendFoundRecord(output_, record, nullptr);
-    } else {
-      const TAnswer answer =
-          AnswerIdNumber(found.number, table_,
-                         writer_.WritesProgramFields() ? &BuiltInCodeHistory() : nullptr, today_);
-      writer_.AppendFoundRecord(output_, record, &answer);
-    }
-  });
-  if (masking) {
-    masked.append(text.substr(copied));
-    if (utf16_) {
-      EncodeUtf16(masked_, utf16_->BigEndian(), output_);
-      masked_.clear();
-    }
-  }
-  textOffset_ += utf16_ ? Utf16Size(text) : text.size();
-  pieceInWord_ = false;
-  if (endsLine) {
-    inLine_ = false;
-  } else if (inputOptions_.countColumns) {
-    lineColumn_ += CountCharacters(text, inputOptions_.encoding);
-  }
+void TTextScan::Finish() {
+  if (file_ != nullptr) CommitFileOutput();
+  Put({}, true);
 }
 
 }  // namespace idq

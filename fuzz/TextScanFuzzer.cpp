@@ -1,7 +1,8 @@
 // idquery-cli's --find and --mask, in-process, on arbitrary file contents: the first byte
 // chooses the encoding (UTF-8, GBK, or UTF-16 by a byte order mark put before the rest),
 // --spaced, a --max-record-bytes small enough that long lines are scanned in pieces, and how
-// numbers are hidden: masked, pseudonymised or replaced by a text. The copy differs from the
+// numbers are hidden: masked, pseudonymised or replaced by a text. Parts scanned on threads
+// give what one thread gives, byte for byte. The copy differs from the
 // input only inside the spans --find gives; a masked copy holds nothing left to find; a
 // pseudonymised copy has as many numbers in the same places, each passing its check.
 
@@ -49,6 +50,10 @@ std::vector<TSpan> Spans(const std::vector<std::string>& options, const std::str
   args.insert(args.end(), options.begin(), options.end());
   const TRun run = Run(args, input);
   FUZZ_CHECK(run.status == kExitClean || run.status == kExitInputProblem);
+  // The parts scanned on threads give what one thread gives.
+  std::replace(args.begin(), args.end(), std::string("--jobs=3"), std::string("--jobs=1"));
+  const TRun alone = Run(args, input);
+  FUZZ_CHECK(alone.status == run.status && alone.out == run.out);
   std::vector<TSpan> spans;
   std::istringstream lines(run.out);
   for (std::string line; std::getline(lines, line);) {
@@ -79,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
   const bool utf16 = (choice & 3) == 2;
   if (utf16) input.insert(0, (choice & 4) != 0 ? "\xFE\xFF" : "\xFF\xFE");
-  std::vector<std::string> options = {(choice & 3) == 1 ? "--encoding=gbk" : "--encoding=utf-8"};
+  std::vector<std::string> options = {(choice & 3) == 1 ? "--encoding=gbk" : "--encoding=utf-8",
+                                      "--jobs=3"};
   const bool spaced = (choice & 8) != 0;
   if (spaced) options.push_back("--spaced");
   if ((choice & 16) != 0) options.push_back("--max-record-bytes=64");
@@ -100,6 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (hiding == 2) args.push_back("--replace-with=[ID]");
   const TRun masked = Run(args, input);
   FUZZ_CHECK(masked.status == kExitClean || masked.status == kExitInputProblem);
+  std::replace(args.begin(), args.end(), std::string("--jobs=3"), std::string("--jobs=1"));
+  FUZZ_CHECK(Run(args, input).out == masked.out);
 
   if (hiding == 2 && !utf16) {
     std::string expected;

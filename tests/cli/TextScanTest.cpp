@@ -487,19 +487,65 @@ TEST(IdqueryCliScan, ScansALongLineInPiecesAsIfWhole) {
                     : i % 3 == 1 ? "abcdefghij0123456789"
                                  : "１";
   }
+  // Many a piece is cut between a keyword and its number, which stays high.
+  std::string keyworded;
+  for (int i = 0; i < 100000; ++i)
+    keyworded += "身份证110101199003074514，abcdefghijklmnopqrstuvwxyz";
   // Reads of a megabyte end inside a run of letters that a number follows.
   std::string ascii;
   for (int i = 0; i < 65536; ++i) {
     ascii += "110101199003074514 abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrs";
     ascii += "110101 19900307 4514 abcdefghijklmnopqrstuvwxyzabcdefghijklmnopq";
   }
-  for (const std::string& text : {planted.input, unpunctuated, ascii}) {
+  for (const std::string& text : {planted.input, unpunctuated, keyworded, ascii}) {
     for (const char* mode : {"--mask", "--find"}) {
       const test::TCliRun whole = RunOnBeijing({mode, "--spaced"}, text);
       const test::TCliRun pieces = RunOnBeijing({mode, "--spaced", "--max-record-bytes=1K"}, text);
       EXPECT_EQ(pieces.status, whole.status) << mode;
       EXPECT_EQ(pieces.err, whole.err);
       EXPECT_TRUE(pieces.out == whole.out) << mode;
+    }
+  }
+}
+
+// On four threads the output is that of one, byte for byte: parts of whole lines and pieces of
+// long lines are written in the order they were read, with their lines, columns and offsets,
+// over several inputs in UTF-8, GBK and UTF-16, with long lines and without a last line end.
+TEST(IdqueryCliScan, GivesTheSameOnFourThreadsAsOnOne) {
+  std::u16string utf16;
+  for (int i = 0; i < 30000; ++i) {
+    utf16 += i % 7 == 0 ? u"身份证 110101199003074514\r\n"
+                        : u"名：１１０１０１９００３０７４５１ \U0001F600";
+  }
+  std::string longLine;
+  for (int i = 0; i < 100000; ++i)
+    longLine += "身份证110101199003074514，abcdefghijklmnopqrstuvwxyz";
+  const TTempFile key("jobs-test.key", "the key of the test, 16 bytes or more");
+  for (const bool gbk : {false, true}) {
+    const auto encoded = [&](const std::string& utf8) { return gbk ? Gbk(utf8) : utf8; };
+    const TTempFile planted("jobs-planted.txt", PlantNumbers(gbk, 4u).input);
+    const TTempFile wide("jobs-utf16.txt", Utf16File(utf16, gbk));
+    const TTempFile unended("jobs-unended.txt", encoded(longLine) + " 110101900307451");
+    const std::string encoding = gbk ? "--encoding=gbk" : "--encoding=utf-8";
+    const std::vector<std::vector<std::string>> modes = {
+        {"--find"},
+        {"--find", "--format=json", "--redact", "--spaced"},
+        {"--mask"},
+        {"--mask", "--pseudonymize", key.Path(), "--min-confidence=high"},
+        {"--mask", "--replace-with=[ID]", "--counts"}};
+    for (const char* pieces : {"--max-record-bytes=64M", "--max-record-bytes=4K"}) {
+      for (std::vector<std::string> args : modes) {
+        args.insert(args.end(), {encoding, pieces, planted.Path(), wide.Path(), unended.Path(),
+                                 planted.Path()});
+        args.push_back("--jobs=1");
+        const test::TCliRun one = RunOnBeijing(args, "");
+        args.back() = "--jobs=4";
+        const test::TCliRun four = RunOnBeijing(args, "");
+        EXPECT_EQ(four.status, one.status) << args[0] << ' ' << pieces;
+        EXPECT_EQ(four.err, one.err);
+        EXPECT_TRUE(four.out == one.out) << args[0] << ' ' << args[1] << ' ' << pieces;
+        EXPECT_GT(one.out.size(), std::size_t{1} << 20);
+      }
     }
   }
 }
