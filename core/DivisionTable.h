@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
@@ -58,12 +59,18 @@ class TDivisionTable {
   // table: asked for another, it throws std::logic_error.
   template <typename T, typename Make>
   const T& Derived(Make make) const {
-    std::call_once(derived_->once, [&] {
-      derived_->value = std::make_shared<const T>(make(*this));
-      derived_->type = &typeid(T);
-    });
+    // Once made, the value is read without the call that makes it once: every query asks.
+    const void* value = derived_->made.load(std::memory_order_acquire);
+    if (value == nullptr) {
+      std::call_once(derived_->once, [&] {
+        derived_->value = std::make_shared<const T>(make(*this));
+        derived_->type = &typeid(T);
+        derived_->made.store(derived_->value.get(), std::memory_order_release);
+      });
+      value = derived_->value.get();
+    }
     if (*derived_->type != typeid(T)) throw std::logic_error("a division table derives one type");
-    return *static_cast<const T*>(derived_->value.get());
+    return *static_cast<const T*>(value);
   }
 
  private:
@@ -80,6 +87,7 @@ class TDivisionTable {
     std::once_flag once;
     std::shared_ptr<const void> value;
     const std::type_info* type = nullptr;
+    std::atomic<const void*> made = nullptr;  // value, once it is made
   };
 
   std::shared_ptr<const TStorage> storage_;  // null for a view
