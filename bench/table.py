@@ -29,9 +29,12 @@ def main(path):
     print()
     print(f"{'goal':58} {'ratio':>7} {'goal':>7}")
     goal("QueryIdNumber / memchr floor (c)", query / medians["BM_MemchrFloor"], 0.40)
-    goal("ViewIdNumber / memchr floor (c)", medians["BM_ViewIdNumber"] / medians["BM_MemchrFloor"],
-         0.40)
+    if "BM_ViewIdNumber" in medians:
+        view = medians["BM_ViewIdNumber"]
+        goal("ViewIdNumber / memchr floor (c)", view / medians["BM_MemchrFloor"], 0.40)
     for name in ("BM_LibraryBatchGbk", "BM_LibraryBatchUtf8"):
+        if name not in medians:
+            continue
         goal(f"{NAMES[name]} / QueryIdNumber", medians[name] / query, 1.15)
 
 
