@@ -79,19 +79,23 @@ void TTextScan::Scan(TByteSource& source, std::string_view name) {
   lastReported_ = 0;
   invalidLines_ = 0;
   foundOfInput_ = 0;
-  std::string text;  // read, and not yet handed out
+  writtenLine_ = 1;
+  pending_.clear();
+  pendingBytes_ = 0;
   try {
     WriteBeforeWaiting(source);
     std::size_t searched = 0;
-    for (bool more = StartInput(source, text); more; more = ReadBlock(source, text)) {
-      HandOut(text, searched);
-      searched = text.size();
+    for (bool more = StartInput(source); more; more = ReadBlock(source)) {
+      HandOut(searched);
+      searched = pendingBytes_;
       WriteBeforeWaiting(source);
     }
+    pending_.resize(pendingBytes_);
     std::string oddByte;
-    if (utf16_) oddByte = utf16_->Finish(text);
-    const bool unended = !text.empty() || inLine_;
-    if (!text.empty()) Submit(text, text.size(), false);
+    if (utf16_) oddByte = utf16_->Finish(pending_);
+    pendingBytes_ = pending_.size();
+    const bool unended = pendingBytes_ > 0 || inLine_;
+    if (pendingBytes_ > 0) Submit(pendingBytes_, false);
     WriteAll();
     if (settings_.mode == TMode::Mask) {
       // An odd last byte of UTF-16 is no character: it is copied as it was.
@@ -125,7 +129,7 @@ void TTextScan::Scan(TByteSource& source, std::string_view name) {
   }
 }
 
-bool TTextScan::StartInput(TByteSource& source, std::string& text) {
+bool TTextScan::StartInput(TByteSource& source) {
   input_.options = findOptions_;
   input_.utf16 = false;
   input_.replacement = settings_.encoding == TEncoding::Gbk ? Utf8ToGbk(settings_.replaceWith)
@@ -149,7 +153,8 @@ bool TTextScan::StartInput(TByteSource& source, std::string& text) {
   const bool utf16 = form == TUnicodeForm::Utf16Le || form == TUnicodeForm::Utf16Be;
   // A UTF-8 mark is no character of the first line either.
   if (!utf16 && !(form == TUnicodeForm::Utf8 && input_.options.encoding == TTextEncoding::Utf8)) {
-    text.append(start);
+    pending_.append(start);
+    pendingBytes_ = pending_.size();
     return count > 0;
   }
   const std::string_view mark = ByteOrderMarkOf(form);
@@ -158,7 +163,8 @@ bool TTextScan::StartInput(TByteSource& source, std::string& text) {
   textOffset_ = mark.size();
   const std::string_view rest = std::string_view(start).substr(mark.size());
   if (!utf16) {
-    text.append(rest);
+    pending_.append(rest);
+    pendingBytes_ = pending_.size();
     return true;
   }
   utf16_.emplace(form == TUnicodeForm::Utf16Be);
@@ -166,36 +172,39 @@ bool TTextScan::StartInput(TByteSource& source, std::string& text) {
   input_.bigEndian = utf16_->BigEndian();
   input_.options.encoding = TTextEncoding::Utf8;
   input_.replacement = settings_.replaceWith;
-  utf16_->Decode(rest, text);
+  utf16_->Decode(rest, pending_);
+  pendingBytes_ = pending_.size();
   return true;
 }
 
-bool TTextScan::ReadBlock(TByteSource& source, std::string& text) {
+bool TTextScan::ReadBlock(TByteSource& source) {
   if (utf16_) {
     raw_.resize(blockBytes_);
     raw_.resize(source.Read(raw_.data(), raw_.size()));
     if (raw_.empty()) return false;
-    utf16_->Decode(raw_, text);
+    pending_.resize(pendingBytes_);
+    utf16_->Decode(raw_, pending_);
+    pendingBytes_ = pending_.size();
     return true;
   }
-  const std::size_t filled = text.size();
-  text.resize(filled + blockBytes_);
-  const std::size_t count = source.Read(text.data() + filled, blockBytes_);
-  text.resize(filled + count);
+  // Read into the room after the bytes, which is only made (and filled) when there is too little.
+  if (pending_.size() < pendingBytes_ + blockBytes_) pending_.resize(pendingBytes_ + blockBytes_);
+  const std::size_t count = source.Read(pending_.data() + pendingBytes_, blockBytes_);
+  pendingBytes_ += count;
   return count > 0;
 }
 
-void TTextScan::HandOut(std::string& text, std::size_t searched) {
-  const std::string_view unsearched = std::string_view(text).substr(searched);
-  const std::size_t lastEnd = unsearched.rfind('\n');
-  if (lastEnd != std::string_view::npos) return Submit(text, searched + lastEnd + 1, false);
-  if (text.size() < blockBytes_) return;
+void TTextScan::HandOut(std::size_t searched) {
+  const std::string_view pending(pending_.data(), pendingBytes_);
+  const std::size_t lastEnd = pending.substr(searched).rfind('\n');
+  if (lastEnd != std::string_view::npos) return Submit(searched + lastEnd + 1, false);
+  if (pendingBytes_ < blockBytes_) return;
   // The unended line is long: a piece of it is scanned, cut where no number can be.
-  const TCutPoint cut = LastCutPoint(text, input_.options, blockBytes_);
-  if (cut.at != 0) Submit(text, cut.at, cut.inWord);
+  const TCutPoint cut = LastCutPoint(pending, input_.options, blockBytes_);
+  if (cut.at != 0) Submit(cut.at, cut.inWord);
 }
 
-void TTextScan::Submit(std::string& text, std::size_t end, bool inWordAfter) {
+void TTextScan::Submit(std::size_t end, bool inWordAfter) {
   std::unique_ptr<TScanChunk> chunk;
   if (spare_.empty()) {
     chunk = std::make_unique<TScanChunk>();
@@ -203,12 +212,16 @@ void TTextScan::Submit(std::string& text, std::size_t end, bool inWordAfter) {
     chunk = std::move(spare_.back());
     spare_.pop_back();
   }
-  mostHeld_ = std::max(mostHeld_, text.size());
-  // The part takes the text's buffer; only the rest is copied.
-  chunk->text.swap(text);
-  text.assign(chunk->text, end);
+  mostHeld_ = std::max(mostHeld_, pendingBytes_);
+  // The part takes the buffer; only the rest is copied, into the buffer of a part written.
+  chunk->text.swap(pending_);
+  const std::size_t rest = pendingBytes_ - end;
+  if (pending_.size() < rest + blockBytes_) pending_.resize(rest + blockBytes_);
+  std::memcpy(pending_.data(), chunk->text.data() + end, rest);
+  pendingBytes_ = rest;
   chunk->text.resize(end);
-  chunk->line = lineNumber_;
+  // Only records tell their lines: the lines of a report are counted as the parts are written.
+  chunk->line = settings_.mode == TMode::Find ? lineNumber_ : 1;
   chunk->offset = textOffset_;
   chunk->column = lineColumn_;
   chunk->inWord = inWord_;
@@ -217,7 +230,7 @@ void TTextScan::Submit(std::string& text, std::size_t end, bool inWordAfter) {
   // Where the next part stands.
   const std::string_view part = chunk->text;
   const std::size_t lastEnd = part.rfind('\n');
-  lineNumber_ += CountLineEnds(part);
+  if (settings_.mode == TMode::Find) lineNumber_ += CountLineEnds(part);
   if (lastEnd != std::string_view::npos) {
     lineColumn_ = 0;
     before_.clear();
@@ -306,13 +319,15 @@ void TTextScan::WriteChunk(TScanChunk& chunk) {
   const std::string_view output = chunk.output;
   std::size_t written = 0;
   for (const TInvalidLine& invalid : chunk.invalid) {
-    if (invalid.line == lastReported_) continue;  // a line in pieces is reported once
-    lastReported_ = invalid.line;
+    const std::size_t line = writtenLine_ + invalid.line - chunk.line;
+    if (line == lastReported_) continue;  // a line in pieces is reported once
+    lastReported_ = line;
     // Whatever was written before the message comes first.
     Put(output.substr(written, invalid.outputBefore - written), true);
     written = invalid.outputBefore;
-    ReportInvalidLine(invalid.line);
+    ReportInvalidLine(line);
   }
+  writtenLine_ += chunk.lineEnds;
   Put(output.substr(written), false);
   foundOfInput_ += chunk.found;
   if (settings_.mode == TMode::Find && chunk.found > 0) foundAny_ = true;

@@ -56,17 +56,18 @@ class TTextScan {
   std::size_t MostHeld() const { return mostHeld_; }
 
  private:
-  // Appends the next block of the input to `text`, UTF-16 as UTF-8; false at the input's end.
-  bool ReadBlock(TByteSource& source, std::string& text);
-  // Reads on until the first bytes tell the input's form; sets it up, and appends the bytes
-  // after its byte order mark to `text`.
-  bool StartInput(TByteSource& source, std::string& text);
-  // Hands the whole lines of `text` to a part, or a piece of its one unended line once it is
-  // long; keeps the rest. The bytes before `searched` hold no line end.
-  void HandOut(std::string& text, std::size_t searched);
-  // Hands the whole of `text` to a part; `inWordAfter` when it ends inside a run of letters and
-  // digits.
-  void Submit(std::string& text, std::size_t end, bool inWordAfter);
+  // Reads the next block of the input into the pending bytes, UTF-16 as UTF-8; false at the
+  // input's end.
+  bool ReadBlock(TByteSource& source);
+  // Reads on until the first bytes tell the input's form; sets it up, and keeps the bytes after
+  // its byte order mark.
+  bool StartInput(TByteSource& source);
+  // Hands the whole lines of the pending bytes to a part, or a piece of their one unended line
+  // once it is long; keeps the rest. The bytes before `searched` hold no line end.
+  void HandOut(std::size_t searched);
+  // Hands the first `end` pending bytes to a part; `inWordAfter` when they end inside a run of
+  // letters and digits.
+  void Submit(std::size_t end, bool inWordAfter);
   // Before a read that would wait, writes the parts as they are done, and flushes.
   void WriteBeforeWaiting(TByteSource& source);
   // Writes the parts done, in order, up to the first that is not; true when all are written.
@@ -95,7 +96,10 @@ class TTextScan {
   std::size_t blockBytes_;  // read at a time, and a piece of a long line
   TScanInput input_;        // being read
   std::optional<TUtf16Decoder> utf16_;
-  std::string raw_;                   // UTF-16 as read
+  std::string raw_;  // UTF-16 as read
+  // Read and not yet handed to a part: the first pendingBytes_, and room to read on.
+  std::string pending_;
+  std::size_t pendingBytes_ = 0;
   std::string key_;                   // --pseudonymize's
   std::vector<std::string> regions_;  // that surrogates are of
   std::FILE* file_ = nullptr;         // the masked copy being written, when not standard output
@@ -103,13 +107,14 @@ class TTextScan {
   std::set<std::filesystem::path> targets_;  // written by --output-dir
   TCivilDate today_;
   // Where the next part of the input stands.
-  std::size_t lineNumber_ = 1;
+  std::size_t lineNumber_ = 1;  // counted only for --find, whose records tell it
   std::size_t textOffset_ = 0;
   std::size_t lineColumn_ = 0;
   bool inWord_ = false;
   bool inLine_ = false;           // the next part continues a line
   std::string before_;            // the last bytes of that line
   std::string lineEnd_;           // to write first: the last input's output ended without one
+  std::size_t writtenLine_ = 1;   // the line that the next part written starts in
   std::size_t lastReported_ = 0;  // the last line reported of the input
   std::size_t invalidLines_ = 0;  // of the input
   std::size_t foundOfInput_ = 0;  // numbers written or masked

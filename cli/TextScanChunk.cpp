@@ -26,11 +26,13 @@ void TChunkScanner::Scan(TScanChunk& chunk, const TScanInput& input) {
   chunk.output.clear();
   chunk.invalid.clear();
   chunk.found = 0;
+  chunk.lineEnds = 0;
   TPlace place{chunk.line, chunk.offset, chunk.column, chunk.inWord, chunk.before};
   for (std::string_view text = chunk.text; !text.empty();) {
     const std::size_t end = text.find('\n');
     const std::string_view line = end == std::string_view::npos ? text : text.substr(0, end + 1);
     ScanLine(line, place, input, chunk);
+    chunk.lineEnds += line.back() == '\n' ? 1 : 0;
     text.remove_prefix(line.size());
     if (settings_.mode == TMode::Find) place.offset += input.utf16 ? Utf16Size(line) : line.size();
     place = {place.line + 1, place.offset, 0, false, {}};

@@ -39,13 +39,15 @@ struct TInvalidLine {
 struct TScanChunk {
   // Lines each ending in '\n' but perhaps the last: a piece of a line, or an input's last line.
   std::string text;
-  std::size_t line = 1;    // the number of the line the text starts in
-  std::size_t offset = 0;  // of the text in its input, in the input's bytes
-  std::size_t column = 0;  // characters of that line before the text
-  bool inWord = false;     // the text starts inside a run of letters and digits
-  std::string before;      // the last bytes of that line before the text, for keywords
-  std::string output;      // the masked text, or the records of its numbers
-  std::vector<TInvalidLine> invalid;
+  std::size_t line =
+      1;  // of the line the text starts in for --find; else 1, lines counted as written
+  std::size_t offset = 0;             // of the text in its input, in the input's bytes
+  std::size_t column = 0;             // characters of that line before the text
+  bool inWord = false;                // the text starts inside a run of letters and digits
+  std::string before;                 // the last bytes of that line before the text, for keywords
+  std::string output;                 // the masked text, or the records of its numbers
+  std::vector<TInvalidLine> invalid;  // numbered from `line`
+  std::size_t lineEnds = 0;
   std::size_t found = 0;  // numbers written or masked
   TWorkPool::TJob scanning;
 };

@@ -204,6 +204,21 @@ TEST(IdqueryCliMask, ReportsLinesNotValidInTheEncodingWithAHint) {
   // GB18030's four-byte characters are valid.
   EXPECT_EQ(RunOnBeijing({"--mask", "--encoding=gbk"}, "\x95\x32\x82\x36\n").status, kExitClean);
 
+  // A line far into the input, its parts scanned on threads, is told by its own number; a long
+  // line, scanned in pieces, once.
+  std::string far;
+  for (int i = 0; i < 5000; ++i) far += "ok 110101199003074514\n";
+  far += "\xFF" + std::string(5000, 'a') + "\xFF\n";
+  for (const char* mode : {"--mask", "--find"}) {
+    run = RunOnBeijing({mode, "--max-record-bytes=1K", "--jobs=4"}, far + far);
+    EXPECT_EQ(run.err,
+              "idquery-cli: <stdin>:5001: not valid UTF-8, scanned as it is (is it GBK? try "
+              "--encoding gbk)\n"
+              "idquery-cli: <stdin>:10002: not valid UTF-8, scanned as it is (is it GBK? try "
+              "--encoding gbk)\n")
+        << mode;
+  }
+
   std::string many;
   for (int i = 0; i < 102; ++i) many += "\xFF\n";
   run = RunOnBeijing({"--mask"}, many);
