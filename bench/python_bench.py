@@ -157,6 +157,7 @@ def frame_goals(numbers, series, args):
     import subprocess
     import sys
 
+    print(f"(load average {os.getloadavg()[0]:.1f})")
     best = min(median_seconds([("frame", lambda: idquery.query_frame(series, threads=1))], 1)["frame"] for _ in range(3))
     rate = len(numbers) / best
     print(f"{'goal: query_frame, threads=1, best of 3':50} {rate / 1e6:8.2f} M rows/s, goal 5 M: {rate / 5e6:.2f} of it, {'met' if rate >= 5e6 else 'not met'}")
@@ -173,6 +174,7 @@ def frame_goals(numbers, series, args):
     seconds = time.perf_counter() - start
     peak_gb = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss * 1024 / 1e9
     print(f"{f'goal: query_frame of {args.frame_rows:,} rows, threads=1':50} {seconds:8.1f} s, {peak_gb:.2f} GB peak, goal 2.5 GB: {'met' if peak_gb <= 2.5 else 'not met'}")
+    print(f"(load average {os.getloadavg()[0]:.1f})")
 
 
 def main():

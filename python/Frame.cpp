@@ -147,7 +147,7 @@ class TypedFrame {
       const bool bytes = number.kind == NumberKind::kBytes;
       const std::int32_t* region = RegionCells(chunk.regions[i], answer, bytes);
       for (int field = 0; field < kFieldCount; ++field) {
-        const idq::TAnswerField& row_ = *kFields[field];
+        const idq::TAnswerField& fieldRow = *kFields[field];
         switch (columns_[field]) {
           case TColumn::Input: {
             PyObject* input =
@@ -160,10 +160,11 @@ class TypedFrame {
             break;
           }
           case TColumn::Flags:
-            static_cast<bool*>(data_[field])[row] = row_.value(answer).yes;
+            static_cast<bool*>(data_[field])[row] = fieldRow.value(answer).yes;
             break;
           case TColumn::Dates:
-            static_cast<std::int64_t*>(data_[field])[row] = IsoDateValue(row_.value(answer).text);
+            static_cast<std::int64_t*>(data_[field])[row] =
+                IsoDateValue(fieldRow.value(answer).text);
             break;
           default: {
             const int slot = regionSlots_[field];
