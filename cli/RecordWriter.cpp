@@ -138,37 +138,30 @@ class TRecordLine {
     AppendText(InOutputEncoding(gbk), true, numberColumn);
   }
 
-  // The answer line of `inputText` written straight, as nearly every line is: for JSON, and for
-  // TSV and CSV (not for a spreadsheet) in UTF-8. False, the line left unwritten, for a field with
-  // a byte its format escapes or a text the table cannot convert, which the caller writes on the
-  // way that escapes and converts each field.
-  bool TryAppendPlainLine(std::span<const TAnswerField* const> fields, std::string_view inputText,
-                          const TAnswer& answer, std::span<const std::string> jsonKeys) {
-    const bool json = format_ == TOutputFormat::Json;
-    if (!json && (!output_.ToUtf8() || forSpreadsheet_)) return false;
-    const TByteSet& refused = EscapedBy(format_, csvQuoted_);
-    // The input is written as read, so it must be ASCII where JSON checks UTF-8 or converts GBK.
-    if (HoldsAny(inputText, refused) || (json && !IsAscii(inputText))) return false;
+  // The JSON line of the answer to `inputText` written straight, as nearly every line is: the
+  // members of `fields`, each after its key. False, the line left unwritten, for input that is not
+  // plain ASCII or a text with a byte JSON escapes or that the table cannot convert, which
+  // AppendJsonMembers writes. (TSV and CSV gain nothing from such a way of their own.)
+  bool TryAppendPlainJson(std::span<const TAnswerField* const> fields,
+                          std::span<const std::string> keys, std::string_view inputText,
+                          const TAnswer& answer) {
+    if (HoldsAny(inputText, kJsonEscaped) || !IsAscii(inputText)) return false;
     const std::size_t start = line_.Size();
     for (std::size_t i = 0; i < fields.size(); ++i) {
       const TAnswerField& field = *fields[i];
       const std::string_view text =
           field.type == TFieldType::Input ? inputText : field.value(answer).text;
-      // The key or a separator, quotes, and "null" at most for an empty date.
-      char* at = line_.Room((json ? jsonKeys[i].size() : 1) + output_.MaxSize(text.size()) + 4);
-      if (json) {
-        at = Write(at, jsonKeys[i]);
-      } else if (i > 0) {
-        *at++ = separator_;
-      }
-      if (json && text.empty() &&
-          (field.type == TFieldType::Date || field.type == TFieldType::Year)) {
+      // Quotes, or "null" for an empty date.
+      char* at = line_.Room(keys[i].size() + output_.MaxSize(text.size()) + 4);
+      at = Write(at, keys[i]);
+      if (text.empty() && (field.type == TFieldType::Date || field.type == TFieldType::Year)) {
         line_.Wrote(Write(at, "null"));
         continue;
       }
-      const bool quoted = json && field.type != TFieldType::Flag && field.type != TFieldType::Year;
+      const bool quoted = field.type != TFieldType::Flag && field.type != TFieldType::Year;
       if (quoted) *at++ = '"';
-      at = field.type == TFieldType::Input ? Write(at, text) : output_.TryWrite(at, text, refused);
+      at = field.type == TFieldType::Input ? Write(at, text)
+                                           : output_.TryWrite(at, text, kJsonEscaped);
       if (at == nullptr) {
         line_.CutTo(start);
         return false;
@@ -176,9 +169,7 @@ class TRecordLine {
       if (quoted) *at++ = '"';
       line_.Wrote(at);
     }
-    char* at = line_.Room(LineEnd(format_).size() + 1);
-    if (json) *at++ = '}';
-    line_.Wrote(Write(at, LineEnd(format_)));
+    line_.Append("}\n");
     return true;
   }
 
@@ -298,12 +289,11 @@ void TRecordWriter::AppendRecord(std::string& out, std::string_view inputText,
                                  const TAnswer& answer) {
   TRecordLine record(out, format_, encoding_, forSpreadsheet_, separator_, csvQuoted_, converted_);
   if (format_ == TOutputFormat::Json) {
-    if (record.TryAppendPlainLine(jsonFields_, inputText, answer, jsonKeys_)) return;
+    if (record.TryAppendPlainJson(jsonFields_, jsonKeys_, inputText, answer)) return;
     record.Line().Put('{');
     record.AppendJsonMembers(inputText, answer);
     return;
   }
-  if (record.TryAppendPlainLine(lineFields_, inputText, answer, {})) return;
   record.AppendAnswerFields(lineFields_, inputText, &answer, true);
 }
 

@@ -284,6 +284,20 @@ TEST(IdqueryCli, WritesJsonLinesWithEscapedStrings) {
   EXPECT_EQ(nlohmann::json::parse(gbk.out)["birth_date"], "份证年号月码日");
 }
 
+TEST(IdqueryCli, EscapesAndConvertsTableNamesInJson) {
+  // A name with a byte JSON escapes, and one with the euro sign, which only the whole conversion
+  // gives: the line is written on the slower way from its start, whole.
+  const TDivisionTable table{Gbk("110000　北\"京市"), Gbk("110100　　市辖区"),
+                             Gbk("110101　　　　东€城区")};
+  const std::vector<std::string> lines =
+      Lines(test::RunCliOn({"--format", "json"}, "110101199003074514\n", table).out);
+  ASSERT_EQ(lines.size(), 1u);
+  const nlohmann::json answer = nlohmann::json::parse(lines[0]);
+  EXPECT_EQ(answer["input"], "110101199003074514");
+  EXPECT_EQ(answer["province"], "北\"京市");
+  EXPECT_EQ(answer["locality"], "(市辖区)东€城区");
+}
+
 TEST(IdqueryCli, GivesU_FFFDForResultBytesThatDoNotDecode) {
   // The birth-date cut of bytes 13 and 14 ends on the lead byte of 中 (D6 D0): D6 pairs with the
   // lead byte of 日 (C8 D5), whose trail byte D5 is then left alone before the end.
