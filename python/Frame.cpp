@@ -14,7 +14,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -37,7 +36,7 @@ constexpr std::int64_t kNoYear = -1;
 
 enum class TColumn { Input, Flags, Dates, Years, Statuses, Categories, Objects };
 
-TColumn ColumnOf(const idq::TAnswerField& field) {
+constexpr TColumn ColumnOf(const idq::TAnswerField& field) {
   switch (field.type) {
     case idq::TFieldType::Input:
       return TColumn::Input;
@@ -48,13 +47,26 @@ TColumn ColumnOf(const idq::TAnswerField& field) {
     case idq::TFieldType::Year:
       return TColumn::Years;
     case idq::TFieldType::Word:
-      return (field.traits & idq::kStatusTrait) != 0 ? TColumn::Statuses : TColumn::Objects;
+      return (field.traits & idq::kStatusTrait) != 0 ? TColumn::Statuses : TColumn::Categories;
     case idq::TFieldType::Text:
     case idq::TFieldType::Color:
       break;
   }
-  return (field.traits & idq::kDigitsTrait) != 0 ? TColumn::Objects : TColumn::Categories;
+  // The digits of a number of its own (the upgraded number) would give a category for nearly
+  // every row; the code's six digits are few, as the other texts are.
+  constexpr unsigned kOwnDigits = idq::kDigitsTrait | idq::kVariedTrait;
+  return (field.traits & kOwnDigits) == kOwnDigits ? TColumn::Objects : TColumn::Categories;
 }
+
+// A region's cells are four-byte codes and years, which hold no object.
+static_assert([] {
+  for (const idq::TAnswerField* field : kFields) {
+    if ((field->traits & idq::kRegionTrait) != 0 && ColumnOf(*field) == TColumn::Objects) {
+      return false;
+    }
+  }
+  return true;
+}());
 
 // The key of a number's region: its first six characters when they are digits (an upgrade keeps
 // them), with whether its texts are bytes; -1 for any other number.
@@ -100,12 +112,7 @@ class TypedFrame {
     for (int field = 0; field < kFieldCount; ++field) {
       const idq::TAnswerField& row = *kFields[field];
       columns_[field] = ColumnOf(row);
-      if ((row.traits & idq::kRegionTrait) != 0) {
-        // An object's cell takes two of the four-byte units of a region's cells.
-        if (columns_[field] == TColumn::Objects) regionUnits_ += regionUnits_ % 2;
-        regionSlots_[field] = regionUnits_;
-        regionUnits_ += columns_[field] == TColumn::Objects ? 2 : 1;
-      }
+      if ((row.traits & idq::kRegionTrait) != 0) regionSlots_[field] = regionUnits_++;
       const auto size = static_cast<py::ssize_t>(rows);
       switch (columns_[field]) {
         case TColumn::Flags:
@@ -169,14 +176,7 @@ class TypedFrame {
           default: {
             const int slot = regionSlots_[field];
             if (region != nullptr && slot >= 0) {
-              std::int64_t cell = region[slot];
-              if (columns_[field] == TColumn::Objects) {
-                PyObject* object;
-                std::memcpy(&object, region + slot, sizeof object);
-                Py_INCREF(object);
-                cell = reinterpret_cast<std::int64_t>(object);
-              }
-              Write(field, row, cell);
+              Write(field, row, region[slot]);
             } else {
               Write(field, row, Cell(field, answer, bytes));
             }
@@ -248,15 +248,7 @@ class TypedFrame {
       std::int32_t* cells = regionCells_.data() + at;
       for (int field = 0; field < kFieldCount; ++field) {
         const int slot = regionSlots_[field];
-        if (slot < 0) continue;
-        const std::int64_t cell = Cell(field, answer, bytes);
-        if (columns_[field] == TColumn::Objects) {
-          PyObject* object = reinterpret_cast<PyObject*>(cell);
-          regionObjects_.push_back(py::reinterpret_steal<py::object>(object));
-          std::memcpy(cells + slot, &object, sizeof object);
-        } else {
-          cells[slot] = static_cast<std::int32_t>(cell);
-        }
+        if (slot >= 0) cells[slot] = static_cast<std::int32_t>(Cell(field, answer, bytes));
       }
       regionIndex_.Add(static_cast<std::uint32_t>(key), static_cast<std::uint32_t>(at));
     }
@@ -330,8 +322,8 @@ class TypedFrame {
   std::array<std::optional<CodeColumn>, kFieldCount> codes_{};
   std::array<Categories, kFieldCount> categories_{};
   std::optional<py::array_t<bool>> missing_;
-  // Each region met: the cells of its fields, in regionUnits_ four-byte units from its place in
-  // regionCells_ (a category's or status's code, a year, an object), and the objects they hold.
+  // Each region met: the cells of its fields (a category's or status's code, a year), in
+  // regionUnits_ four-byte units from its place in regionCells_.
   std::array<int, kFieldCount> regionSlots_ = [] {
     std::array<int, kFieldCount> slots{};
     slots.fill(-1);
@@ -340,7 +332,6 @@ class TypedFrame {
   int regionUnits_ = 0;
   KeyIndex regionIndex_;
   std::vector<std::int32_t> regionCells_;
-  std::vector<py::object> regionObjects_;
 };
 
 bool IsMissing(PyObject* object, py::handle missingValues) {

@@ -61,9 +61,9 @@ def query_frame(series, threads=None, objects=False):
     """The Results of a pandas Series of numbers, as a DataFrame with one column per field.
 
     The series' index is kept. check_passed and valid are bool. The texts but the digits of the
-    numbers (the check text and colour, the notice, the birth date, the sex, the province, the
-    locality, and the code's years and names) are pandas "category" columns; input,
-    upgraded_number, code, reason and sex_code are of object dtype. birth_date_iso is the birth
+    numbers themselves (the check text and colour, the notice, the birth date, the sex, the
+    province, the locality, the reason, the code, its years and names, and sex_code) are pandas
+    "category" columns; input and upgraded_number are of object dtype. birth_date_iso is the birth
     date as datetime64[ns] where it is a real date, else NaT (also for a year before 1678 or after
     2261, which datetime64[ns] cannot hold); the years are of
     pandas' nullable "Int64" dtype, and code_status is categorical, of CODE_STATUSES. A missing

@@ -98,9 +98,8 @@ def test_an_empty_series_gives_an_empty_frame_of_every_column():
     assert tuple(idquery.query_frame(pd.Series([], dtype=object), objects=True).columns) == idquery.FIELDS
 
 
-TYPED = {"input": object, "upgraded_number": object, "check_passed": bool,
-         "valid": bool, "reason": object, "code": object, "code_first_year": "Int64", "code_last_year": "Int64",
-         "birth_date_iso": "datetime64[ns]", "sex_code": object}
+TYPED = {"input": object, "upgraded_number": object, "check_passed": bool, "valid": bool,
+         "code_first_year": "Int64", "code_last_year": "Int64", "birth_date_iso": "datetime64[ns]"}
 
 
 def fields_of(frame):
