@@ -56,6 +56,15 @@ void TChunkScanner::ScanLine(std::string_view text, const TPlace& place, const T
   // UTF-16 is masked as UTF-8, then written back.
   std::string& masked = input.utf16 ? masked_ : chunk.output;
   std::size_t copied = 0;  // bytes of the text already masked
+  // A UTF-16 offset is counted on from the last number's, which comes before it: counting from
+  // the line's start at every number would take time of the square of a long line.
+  std::size_t counted = 0;
+  std::size_t countedUtf16 = 0;
+  const auto utf16Offset = [&](std::size_t offset) {
+    countedUtf16 += Utf16Size(text.substr(counted, offset - counted));
+    counted = offset;
+    return countedUtf16;
+  };
   FindNumbers(text, input.options, [&](const TFoundNumber& found) {
     if (place.inWord && found.offset == 0) return;  // the end of a longer run
     const bool plausible = IsValidNumber(found.number, BuiltInCodeHistory(), today_);
@@ -72,7 +81,7 @@ void TChunkScanner::ScanLine(std::string_view text, const TPlace& place, const T
       return;
     }
     const std::size_t offset =
-        place.offset + (input.utf16 ? Utf16Size(text.substr(0, found.offset)) : found.offset);
+        place.offset + (input.utf16 ? utf16Offset(found.offset) : found.offset);
     std::string candidate(written);
     if (settings_.redact) {
       candidate.clear();

@@ -157,6 +157,8 @@ TEST(IdqueryCliMask, ReadsUtf16AndWritesItBackInTheSameByteOrder) {
     EXPECT_EQ(Fields(lines[1])[2], "52");
     EXPECT_EQ(Fields(lines[1])[3], "3");
     EXPECT_EQ(Fields(lines[1])[4], Gbk("１１０１０１９００３０７４５１"));
+    // The second number of a line: its offset counts every unit before it on the line.
+    EXPECT_EQ(Fields(lines[2])[2], "92");
     EXPECT_EQ(Fields(lines[2])[3], "22");
   }
 }
