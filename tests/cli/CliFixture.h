@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,30 @@ inline TCliRun RunOnBeijing(const std::vector<std::string>& args, const std::str
   return RunCliOn(args, input, BeijingTable());
 }
 
-// A file in the test's temporary folder, removed at the end of the test.
+// A folder of this test process's own under the temporary folder, removed when the process ends,
+// so that test processes running side by side (ctest -j, other checkouts) never share a file.
+inline const std::filesystem::path& ProcessFolder() {
+  struct TFolder {
+    std::filesystem::path path;
+    TFolder() {
+      std::random_device entropy;
+      path = std::filesystem::path(testing::TempDir()) /
+             ("idquery-test-" + std::to_string(entropy()) + "-" + std::to_string(entropy()));
+      std::filesystem::create_directories(path);
+    }
+    ~TFolder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  };
+  static const TFolder folder;
+  return folder.path;
+}
+
+// A file in the test process's folder, removed at the end of the test.
 class TTempFile {
  public:
-  TTempFile(const std::string& name, const std::string& content)
-      : path_(std::filesystem::path(testing::TempDir()) / name) {
+  TTempFile(const std::string& name, const std::string& content) : path_(ProcessFolder() / name) {
     std::ofstream(path_, std::ios::binary) << content;
   }
   ~TTempFile() { std::filesystem::remove(path_); }

@@ -297,7 +297,7 @@ std::string ReadWhole(const std::filesystem::path& path) {
 
 TEST(IdqueryCliMask, ReplacesEachFileInPlaceOrWritesItsCopyIntoAFolder) {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::path(testing::TempDir()) / "in-place";
+  const fs::path folder = test::ProcessFolder() / "in-place";
   fs::remove_all(folder);
   fs::create_directories(folder / "sub");
   const fs::path first = folder / "a.txt", second = folder / "sub" / "b.txt";
