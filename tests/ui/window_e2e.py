@@ -35,9 +35,17 @@ def xdotool(env, *args):
 
 
 def screenshot(env):
-    dump = subprocess.run(["xwd", "-root", "-silent"], env=env, check=True, capture_output=True,
-                          timeout=TIMEOUT).stdout
-    return xwd.read_xwd(dump)
+    """The whole screen. xwd walks the screen's windows, so one that goes away meanwhile (a
+    tooltip) fails it with an X error: it is asked again until the timeout."""
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True,
+                              timeout=TIMEOUT)
+        if dump.returncode == 0:
+            return xwd.read_xwd(dump.stdout)
+        if time.monotonic() > deadline:
+            fail("xwd failed: " + dump.stderr.decode(errors="replace").strip())
+        time.sleep(0.05)
 
 
 def has_colour(image, box, wanted, tolerance=0):
