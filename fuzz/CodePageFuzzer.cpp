@@ -96,6 +96,8 @@ void CheckUtf8Input(std::string_view bytes) {
   const std::string gbk = idq::Utf8ToGbk(bytes, &hadInvalidUtf8);
   const std::optional<std::u32string> codePoints = DecodeUtf8(bytes);
   FUZZ_CHECK(hadInvalidUtf8 == !codePoints.has_value());
+  FUZZ_CHECK(idq::IsValidUtf8(bytes) == codePoints.has_value());
+  FUZZ_CHECK(idq::IsValidUtf8Baseline(bytes) == codePoints.has_value());
 
   // The result is always valid GBK.
   FUZZ_CHECK(idq::GbkToUtf16(gbk).find(u'\uFFFD') == std::u16string::npos);

@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+#include <immintrin.h>
+#define IDQ_UTF8_AVX2 1
+#endif
 
 #include "detail/CodePageBackend.h"
 
@@ -110,6 +114,125 @@ std::size_t NextUtf8Sequence(std::string_view text, bool& wellFormed) {
   return length;
 }
 
+#if defined(IDQ_UTF8_AVX2)
+// Each byte is checked against the one before it by three lookups of 16 entries (the high and low
+// nibble of the byte before, the high nibble of this one); a bit survives their AND only for the
+// error it names. Bytes that must continue a sequence of three or four bytes two or three places
+// on are checked apart.
+namespace utf8_error {
+constexpr unsigned char kTooShort = 1 << 0;   // a lead byte not followed by a continuation
+constexpr unsigned char kTooLong = 1 << 1;    // a continuation after an ASCII byte
+constexpr unsigned char kOverlong3 = 1 << 2;  // E0 80..9F
+constexpr unsigned char kTooLarge = 1 << 3;   // F4 90..BF, F5..FF 90..BF
+constexpr unsigned char kSurrogate = 1 << 4;  // ED A0..BF
+constexpr unsigned char kOverlong2 = 1 << 5;  // C0, C1 and a continuation
+constexpr unsigned char kOverlong4 = 1 << 6;  // F0 80..8F, and F5..FF 80..8F
+constexpr unsigned char kTwoContinuations = 1 << 7;
+constexpr unsigned char kCarry = kTooShort | kTooLong | kTwoContinuations;
+}  // namespace utf8_error
+
+__attribute__((target("avx2"))) __m256i Table16(const unsigned char (&entries)[16]) {
+  const __m128i half = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries));
+  return _mm256_broadcastsi128_si256(half);
+}
+
+__attribute__((target("avx2"))) __m256i HighNibbles(__m256i bytes) {
+  return _mm256_and_si256(_mm256_srli_epi16(bytes, 4), _mm256_set1_epi8(0x0F));
+}
+
+// Whether the whole blocks of 32 bytes in the text hold no error, a sequence cut by the last
+// block's end aside; `checked` is how many bytes they are.
+__attribute__((target("avx2"))) bool Utf8BlocksValidAvx2(std::string_view utf8,
+                                                         std::size_t& checked) {
+  using namespace utf8_error;
+  static constexpr unsigned char kByte1High[16] = {kTooLong,
+                                                   kTooLong,
+                                                   kTooLong,
+                                                   kTooLong,
+                                                   kTooLong,
+                                                   kTooLong,
+                                                   kTooLong,
+                                                   kTooLong,
+                                                   kTwoContinuations,
+                                                   kTwoContinuations,
+                                                   kTwoContinuations,
+                                                   kTwoContinuations,
+                                                   kTooShort | kOverlong2,
+                                                   kTooShort,
+                                                   kTooShort | kOverlong3 | kSurrogate,
+                                                   kTooShort | kTooLarge | kOverlong4};
+  static constexpr unsigned char kByte1Low[16] = {kCarry | kOverlong3 | kOverlong2 | kOverlong4,
+                                                  kCarry | kOverlong2,
+                                                  kCarry,
+                                                  kCarry,
+                                                  kCarry | kTooLarge,
+                                                  kCarry | kTooLarge | kOverlong4,
+                                                  kCarry | kTooLarge | kOverlong4,
+                                                  kCarry | kTooLarge | kOverlong4,
+                                                  kCarry | kTooLarge | kOverlong4,
+                                                  kCarry | kTooLarge | kOverlong4,
+                                                  kCarry | kTooLarge | kOverlong4,
+                                                  kCarry | kTooLarge | kOverlong4,
+                                                  kCarry | kTooLarge | kOverlong4,
+                                                  kCarry | kTooLarge | kOverlong4 | kSurrogate,
+                                                  kCarry | kTooLarge | kOverlong4,
+                                                  kCarry | kTooLarge | kOverlong4};
+  constexpr unsigned char kContinuation8 =
+      kTooLong | kOverlong2 | kTwoContinuations | kOverlong3 | kOverlong4;
+  constexpr unsigned char kContinuation9 =
+      kTooLong | kOverlong2 | kTwoContinuations | kOverlong3 | kTooLarge;
+  constexpr unsigned char kContinuationAB =
+      kTooLong | kOverlong2 | kTwoContinuations | kSurrogate | kTooLarge;
+  static constexpr unsigned char kByte2High[16] = {
+      kTooShort, kTooShort, kTooShort,      kTooShort,      kTooShort,       kTooShort,
+      kTooShort, kTooShort, kContinuation8, kContinuation9, kContinuationAB, kContinuationAB,
+      kTooShort, kTooShort, kTooShort,      kTooShort};
+  const __m256i byte1High = Table16(kByte1High);
+  const __m256i byte1Low = Table16(kByte1Low);
+  const __m256i byte2High = Table16(kByte2High);
+  const __m256i lowNibble = _mm256_set1_epi8(0x0F);
+  // Above these, the last three bytes of a block start a sequence that goes on past it.
+  const __m256i lastLeads =
+      _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                       -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, static_cast<char>(0xEF),
+                       static_cast<char>(0xDF), static_cast<char>(0xBF));
+  __m256i previous = _mm256_setzero_si256();
+  __m256i errors = _mm256_setzero_si256();
+  std::size_t i = 0;
+  for (; i + 32 <= utf8.size(); i += 32) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(utf8.data() + i));
+    if (_mm256_movemask_epi8(bytes) == 0) {
+      errors = _mm256_or_si256(errors, _mm256_subs_epu8(previous, lastLeads));
+      previous = bytes;
+      continue;
+    }
+    // The 16 bytes before each lane, so that byte j - n of the text lines up with byte j.
+    const __m256i before = _mm256_permute2x128_si256(previous, bytes, 0x21);
+    const __m256i prev1 = _mm256_alignr_epi8(bytes, before, 15);
+    const __m256i prev2 = _mm256_alignr_epi8(bytes, before, 14);
+    const __m256i prev3 = _mm256_alignr_epi8(bytes, before, 13);
+    const __m256i special = _mm256_and_si256(
+        _mm256_and_si256(_mm256_shuffle_epi8(byte1High, HighNibbles(prev1)),
+                         _mm256_shuffle_epi8(byte1Low, _mm256_and_si256(prev1, lowNibble))),
+        _mm256_shuffle_epi8(byte2High, HighNibbles(bytes)));
+    // Bit 7 is set after E0..FF two places back or F0..FF three places back.
+    const __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8(0xE0 - 0x80));
+    const __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8(0xF0 - 0x80));
+    const __m256i mustContinue =
+        _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
+    errors = _mm256_or_si256(errors, _mm256_xor_si256(special, mustContinue));
+    previous = bytes;
+  }
+  checked = i;
+  return _mm256_testz_si256(errors, errors) != 0;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 std::u16string Utf8ToUtf16(std::string_view utf8, bool* hadInvalidUtf8) {
   std::u16string out;
   out.reserve(utf8.size());
@@ -131,14 +254,14 @@ std::u16string Utf8ToUtf16(std::string_view utf8, bool* hadInvalidUtf8) {
   return out;
 }
 
-}  // namespace
-
-bool IsValidUtf8(std::string_view utf8) {
-  std::size_t i = 0;
 #if defined(__SSE2__)
+// Whether the whole blocks of 64 bytes in the text hold no error; `checked` is how many bytes
+// the rest, read a sequence at a time, starts after.
+bool Utf8BlocksValidSse2(std::string_view utf8, std::size_t& checked) {
   // Whole blocks of 64 bytes at a time, by masks of the bytes' kinds (bit j for byte j): every
   // byte that a lead byte needs after it is a continuation byte, and no other byte is; a lead
   // byte whose second byte has a narrower range (E0, ED, F0, F4) has it.
+  std::size_t i = 0;
   std::uint64_t needed = 0;  // continuation bytes that the last block's lead bytes need in this
   std::uint64_t narrow = 0;  // bytes of this block that must be below 0xA0 (after ED) or 0x90
   std::uint64_t wide = 0;    // bytes that must be 0xA0 or above (after E0) or 0x90 (after F0)
@@ -163,13 +286,48 @@ bool IsValidUtf8(std::string_view utf8) {
   // A sequence the last block began ends in the rest, whose start is read again.
   while (needed != 0 && i > 0 && (static_cast<unsigned char>(utf8[i - 1]) & 0xC0) == 0x80) --i;
   if (needed != 0 && i > 0) --i;
+  checked = i;
+  return true;
+}
 #endif
-  for (; i < utf8.size();) {
+
+}  // namespace
+
+namespace {
+// Whether the text from `i` on is well-formed, read a sequence at a time.
+bool RestIsValidUtf8(std::string_view utf8, std::size_t i) {
+  while (i < utf8.size()) {
     bool wellFormed = true;
     i += NextUtf8Sequence(utf8.substr(i), wellFormed);
     if (!wellFormed) return false;
   }
   return true;
+}
+}  // namespace
+
+bool IsValidUtf8Baseline(std::string_view utf8) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  if (!Utf8BlocksValidSse2(utf8, i)) return false;
+#endif
+  return RestIsValidUtf8(utf8, i);
+}
+
+bool IsValidUtf8(std::string_view utf8) {
+#if defined(IDQ_UTF8_AVX2)
+  if (HasAvx2()) {
+    std::size_t i = 0;
+    if (!Utf8BlocksValidAvx2(utf8, i)) return false;
+    // The last sequence the blocks began is read again, with the rest.
+    for (int back = 0;
+         back < 3 && i > 0 && (static_cast<unsigned char>(utf8[i - 1]) & 0xC0) == 0x80; ++back) {
+      --i;
+    }
+    if (i > 0 && static_cast<unsigned char>(utf8[i - 1]) >= 0xC0) --i;
+    return RestIsValidUtf8(utf8, i);
+  }
+#endif
+  return IsValidUtf8Baseline(utf8);
 }
 
 std::u16string GbkToUtf16(std::string_view gbk) {

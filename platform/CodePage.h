@@ -61,6 +61,8 @@ std::string Utf16ToGbk(std::u16string_view utf16);
 
 // True when `utf8` is well-formed UTF-8.
 bool IsValidUtf8(std::string_view utf8);
+// The same answer by the path every processor takes, whichever IsValidUtf8 chooses at run time.
+bool IsValidUtf8Baseline(std::string_view utf8);
 
 // UTF-8 to GBK; invalid UTF-8 becomes "?" and sets *hadInvalidUtf8 when given.
 std::string Utf8ToGbk(std::string_view utf8, bool* hadInvalidUtf8 = nullptr);

@@ -219,6 +219,44 @@ TEST(CodePage, IsValidUtf8AgreesWithTheConversion) {
   }
 }
 
+// Both block paths (the one this processor may choose and the one every processor has) give the
+// verdict of the sequence-by-sequence reading, for every lead byte and its second byte at every
+// place across the ends of 32- and 64-byte blocks, cut at every length and at the text's end.
+TEST(CodePage, IsValidUtf8PathsAgreeOnEveryLeadAcrossBlockEnds) {
+  const auto expect = [](const std::string& text) {
+    bool invalid = false;
+    Utf8ToGbk(text, &invalid);
+    ASSERT_EQ(IsValidUtf8(text), !invalid) << testing::PrintToString(text);
+    ASSERT_EQ(IsValidUtf8Baseline(text), !invalid) << testing::PrintToString(text);
+  };
+  const std::string seconds = "a\x80\x8F\x90\x9F\xA0\xBF\xC2\xE4\xF0";
+  for (int lead = 0x7F; lead <= 0xFF; ++lead) {
+    for (const char second : seconds) {
+      const std::string sequence = {static_cast<char>(lead), second, '\x80', '\x80'};
+      for (std::size_t length = 1; length <= sequence.size(); ++length) {
+        for (std::size_t at = 26; at <= 70; ++at) {
+          std::string text = std::string(at % 3, 'x');
+          while (text.size() + 3 <= at) text += "中";
+          text += sequence.substr(0, length);
+          expect(text);
+          expect(text + "中");
+          expect(text + std::string(64, 'y'));
+        }
+      }
+    }
+  }
+  std::mt19937 random(11);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(random() % 200, 'x');
+    for (char& byte : text) {
+      const unsigned draw = random() % 8;
+      if (draw == 0) byte = static_cast<char>(random() % 0x80);
+      if (draw >= 1) byte = static_cast<char>(0x80 + random() % 0x80);
+    }
+    expect(text);
+  }
+}
+
 TEST(CodePage, IsAsciiFindsAHighByteAnywhere) {
   // Past a few words and their tail, at every place the byte can stand.
   for (std::size_t size = 0; size <= 25; ++size) {
