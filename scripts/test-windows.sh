@@ -97,7 +97,13 @@ sys.exit(f"windows: texts with LF line ends in the zip: {bare}" if bare or not t
 /usr/bin/python3 -B tests/windows/version_info.py "$version" "$packed.exe"
 tests/windows/installer_e2e.sh "$packed.exe"
 # The MSI: built with wixl, then upgraded over an older version, run and removed in the prefix.
-cmake --build build-windows --target msi >/dev/null
+# Its build says nothing unless it fails, and then shows why.
+build_msi() {
+  local log
+  log=$(cmake --build build-windows --target msi 2>&1) ||
+    { echo "$log" >&2; echo "windows: the MSI's build failed" >&2; return 1; }
+}
+build_msi
 if [[ -f build-wasm/js/idquery.html ]]; then
   msiinfo export "$packed.msi" File |
     awk '$1 == "idquery.html" { found = 1 } END { exit !found }' ||
@@ -122,7 +128,7 @@ cmake -S . -B build-windows -DIDQUERY_SIGN_CERT="$signing/cert.pem" \
 (cd build-windows && cpack -G ZIP >/dev/null && cpack -G NSIS >/dev/null)
 /usr/bin/python3 -B tests/windows/winget_manifest.py build-windows/winget/idquery.idquery/"$version" \
   "$packed.exe" "$version" "$address"
-cmake --build build-windows --target msi >/dev/null
+build_msi
 /usr/bin/python3 -B -c 'import sys, zipfile
 archive = zipfile.ZipFile(sys.argv[1])
 for name in archive.namelist():
